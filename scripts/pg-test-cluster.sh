@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Starts or stops a throwaway PostgreSQL cluster for the tests, listening only on a unix
+# socket in a temporary folder. "start" prints the environment the tests read:
+#   eval "$(scripts/pg-test-cluster.sh start)"   ...   scripts/pg-test-cluster.sh stop
+set -euo pipefail
+
+PGBIN=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
+BASE=${VORNA_PG_TEST_DIR:-/tmp/vorna-pg-test}
+DATA="$BASE/data"
+PORT=${VORNA_PG_TEST_PORT:-55432}
+
+as_postgres() {
+  if [ "$(id -un)" = postgres ]; then
+    bash -c "$*"
+  elif [ "$(id -u)" -eq 0 ]; then
+    su postgres -s /bin/bash -c "$*"
+  else
+    sudo -u postgres bash -c "$*"
+  fi
+}
+
+case "${1:-}" in
+  start)
+    [ -n "$PGBIN" ] || { echo "PostgreSQL server binaries not found" >&2; exit 1; }
+    if [ -f "$DATA/postmaster.pid" ]; then
+      as_postgres "$PGBIN/pg_ctl -D '$DATA' -m immediate stop" >/dev/null 2>&1 || true
+    fi
+    rm -rf "$BASE"
+    mkdir -p "$BASE"
+    chown postgres "$BASE" 2>/dev/null || true
+    as_postgres "$PGBIN/initdb -D '$DATA' -A trust -U postgres -E UTF8 --locale=C.UTF-8" >"$BASE/initdb.log" 2>&1 \
+      || { cat "$BASE/initdb.log" >&2; exit 1; }
+    # Loopback is closed: the socket folder is the only way in.
+    as_postgres "$PGBIN/pg_ctl -D '$DATA' -w -t 60 -l '$BASE/server.log' \
+      -o \"-k '$BASE' -c listen_addresses='' -p $PORT -c fsync=off -c synchronous_commit=off \
+      -c full_page_writes=off -c max_connections=200 -c shared_buffers=256MB\" start" >/dev/null \
+      || { cat "$BASE/server.log" >&2; exit 1; }
+    echo "export VORNA_TEST_PGHOST='$BASE'"
+    echo "export VORNA_TEST_PGPORT='$PORT'"
+    echo "export VORNA_TEST_PGUSER='postgres'"
+    ;;
+  stop)
+    if [ -f "$DATA/postmaster.pid" ]; then
+      as_postgres "$PGBIN/pg_ctl -D '$DATA' -m fast -w stop" >/dev/null 2>&1 || true
+    fi
+    rm -rf "$BASE"
+    ;;
+  *)
+    echo "usage: $0 start|stop" >&2
+    exit 2
+    ;;
+esac

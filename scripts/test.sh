@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Sets up everything and runs every test: installs the packages, builds the sanitizer build,
+# starts a throwaway PostgreSQL server on a unix socket, runs ctest headless, stops the
+# server (also when tests fail) and ends with ctest's summary.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+
+BUILD=${VORNA_TEST_BUILD_DIR:-build-asan}
+cmake -S . -B "$BUILD" -G Ninja -DVORNA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build "$BUILD" -j"$(nproc)"
+
+eval "$(scripts/pg-test-cluster.sh start)"
+trap 'scripts/pg-test-cluster.sh stop' EXIT
+
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_init_order=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+cd "$BUILD"
+ctest --output-on-failure --timeout 900 -j"$(nproc)" "$@"
