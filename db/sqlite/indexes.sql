@@ -1,0 +1,32 @@
+-- Indexes for the module's lookups: box numbers, the join keys of the label lookup, its
+-- history and traceability, the storage movements, barcode layouts and station settings.
+CREATE INDEX vorna_pcp.ix_lote_entrada_numero_caixa ON lote_entrada (numero_caixa);
+CREATE INDEX vorna_pcp.ix_lote_entrada_tabela_pcp ON lote_entrada (id_tabela_pcp);
+CREATE INDEX vorna_pcp.ix_lote_entrada_data_impressa ON lote_entrada (data_impressa);
+CREATE INDEX vorna_pcp.ix_lote_entrada_item_recepcao ON lote_entrada (id_item_recepcao_produto);
+CREATE INDEX vorna_pcp.ix_lote_entrada_est_numero_caixa ON lote_entrada_estorno (numero_caixa);
+CREATE INDEX vorna_pcp.ix_item_tabela_pcp_tabela ON item_tabela_pcp (id_tabela_pcp);
+CREATE INDEX vorna_pcp.ix_tabela_pcp_data_programacao ON tabela_pcp (data_programacao, codigo_empresa);
+CREATE INDEX vorna_pcp.ix_ordem_producao_tabela ON ordem_producao (id_tabela_pcp);
+CREATE INDEX vorna_pcp.ix_quarteio_lote_entrada ON quarteio (id_lote_entrada);
+CREATE INDEX vorna_pcp.ix_quarteio_tabela_pcp ON quarteio (id_tabela_pcp);
+CREATE INDEX vorna_pcp.ix_hist_bloqueio_lote_entrada ON hist_bloqueio_lote_entrada (id_lote_entrada);
+CREATE INDEX vorna_pcp.ix_historico_anomalia_lote ON historico_anomalia_quartos (id_lote_entrada);
+CREATE INDEX vorna_pcp.ix_inventario_canceladas_lote ON inventario_canceladas (id_lote_entrada);
+CREATE INDEX vorna_pcp.ix_inventario_produto_inv ON inventario_produto (id_inventario);
+CREATE INDEX vorna_pcp.ix_enderecamento_caixa_lote ON enderecamento_caixa (id_lote_entrada, data);
+CREATE INDEX vorna_pcp.ix_parametro_codigo_barras_campo ON parametro_codigo_barras (campo_chave);
+CREATE INDEX vorna_pcp.ix_item_param_codigo_barras ON item_parametro_codigo_barras (id_parametro_codigo_barras, coluna_relacionada);
+CREATE INDEX vorna_pcp.ix_parametro_balanca_estacao ON parametro_balanca (estacao, codigo_empresa);
+CREATE INDEX vorna_pcp.ix_parametro_balanca_item_pb ON parametro_balanca_item (id_parametro_balanca);
+CREATE INDEX vorna_pec.ix_pesagem_desossa_lote ON pesagem_desossa (id_lote_entrada);
+CREATE INDEX vorna_pec.ix_pesagem_desossa_ordem ON pesagem_desossa (id_ordem_producao);
+CREATE INDEX vorna_pec.ix_registro_abate_lote ON registro_abate (id_lote_abate);
+CREATE INDEX vorna_pec.ix_lote_abate_data ON lote_abate (data);
+CREATE INDEX vorna_pec.ix_carcaca_pesagem_lote ON carcaca_pesagem (id_lote_abate);
+CREATE INDEX vorna_ven.ix_item_recepcao_recepcao ON item_recepcao_produto (id_recepcao_produto);
+CREATE INDEX vorna_ven.ix_item_pedido_pedido ON item_pedido (sequencial_pedido);
+CREATE INDEX vorna_ven.ix_boletim_dev_item_boletim ON boletim_ocorrencia_dev_item (id_boletim_ocorrencia_dev);
+CREATE INDEX vorna_mat.ix_nota_entrada_numero ON nota_entrada (nota_entrada, serie, codigo_fornecedor);
+CREATE INDEX vorna_mat.ix_nota_saida_pedido ON nota_saida (sequencial_pedido);
+CREATE INDEX vorna_mat.ix_fornecedor_entidade ON fornecedor (id_entidade);

@@ -1,0 +1,37 @@
+#include "dialect_fragments.h"
+
+namespace vorna::db {
+
+// The plant's own Oracle server: its packages, procedures, role and the Oracle-only forms.
+QStringList oracleFragment(Fragment f)
+{
+    switch (f) {
+    case Fragment::ServerClock:
+        return {QStringLiteral("select SYSDATE \"Data\" from DUAL")};
+    case Fragment::GetEmpresa:
+        return {QStringLiteral("select VORNA.PKG_VORNA.Get_Empresa EMPRESA from dual")};
+    case Fragment::SetEmpresa:
+        return {QStringLiteral("BEGIN VORNA.PKG_VORNA.SET_EMPRESA(:empresa); END;")};
+    case Fragment::SetNlsParameters:
+        return {QStringLiteral("BEGIN VORNA.SET_NLS_PARAMETERS; END;")};
+    case Fragment::SetRole:
+        return {QStringLiteral("SET ROLE VORNA_USER IDENTIFIED BY %1")};
+    case Fragment::MensagemErro:
+        return {QStringLiteral("select vorna.pkg_erro.mensagem_erro(:1) mensagem from dual")};
+    case Fragment::GravaInconsistencia:
+        return {QStringLiteral("BEGIN") +
+                QStringLiteral("  VORNA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;") +
+                QStringLiteral("END;")};
+    case Fragment::ZeraInconsistencia:
+        return {QStringLiteral("BEGIN") +
+                QStringLiteral("  VORNA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;") +
+                QStringLiteral("  DELETE VORNA_FIS.INCONSISTENCIA_CONTABILIZACAO;") + QStringLiteral("END;")};
+    case Fragment::DeleteSessionRows:
+        return {QStringLiteral("delete vorna.vorna_session where name like '*BDE*%'")};
+    case Fragment::PropriedadeRuralLoteCidade:
+        return {QStringLiteral("vorna_pec.pkg_lote_abate.propriedade_rural_lote_cidade")};
+    }
+    return {};
+}
+
+} // namespace vorna::db

@@ -1,0 +1,614 @@
+#include "sqlite_functions.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QString>
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vorna::db {
+
+namespace {
+
+std::atomic<qint64> g_clockOffsetSeconds{0};
+
+// What an Oracle session keeps per connection: the package state of the current company
+// and the key that tells this connection's session-private rows from everybody else's.
+struct SessionState
+{
+    std::string key;
+    bool empresaIsNull = false;
+    double empresa = 1;
+    std::string role;
+};
+
+SessionState* state(sqlite3_context* ctx)
+{
+    return static_cast<SessionState*>(sqlite3_user_data(ctx));
+}
+
+QString valueText(sqlite3_value* v)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return text ? QString::fromUtf8(text, sqlite3_value_bytes(v)) : QString();
+}
+
+void resultText(sqlite3_context* ctx, const QString& s)
+{
+    const QByteArray utf8 = s.toUtf8();
+    sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+// Oracle stores an empty text as null, and every test against null treats it so.
+bool isOracleNull(sqlite3_value* v)
+{
+    const int type = sqlite3_value_type(v);
+    if (type == SQLITE_NULL)
+        return true;
+    return type == SQLITE_TEXT && sqlite3_value_bytes(v) == 0;
+}
+
+std::optional<double> textAsNumber(sqlite3_value* v)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    if (!text || !*text)
+        return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    const double d = std::strtod(text, &end);
+    while (end && (*end == ' ' || *end == '\t'))
+        ++end;
+    if (errno != 0 || end == text || (end && *end != '\0'))
+        return std::nullopt;
+    return d;
+}
+
+bool isNumeric(sqlite3_value* v)
+{
+    const int type = sqlite3_value_type(v);
+    return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+}
+
+// Equality the way DECODE compares: numbers by value (a text that reads as a number counts
+// as one), texts by their characters.
+bool oracleEquals(sqlite3_value* a, sqlite3_value* b)
+{
+    if (isNumeric(a) && isNumeric(b)) {
+        if (sqlite3_value_type(a) == SQLITE_INTEGER && sqlite3_value_type(b) == SQLITE_INTEGER)
+            return sqlite3_value_int64(a) == sqlite3_value_int64(b);
+        return sqlite3_value_double(a) == sqlite3_value_double(b);
+    }
+    if (isNumeric(a) || isNumeric(b)) {
+        sqlite3_value* number = isNumeric(a) ? a : b;
+        sqlite3_value* other = isNumeric(a) ? b : a;
+        if (sqlite3_value_type(other) != SQLITE_TEXT)
+            return false;
+        const auto parsed = textAsNumber(other);
+        return parsed && *parsed == sqlite3_value_double(number);
+    }
+    const int na = sqlite3_value_bytes(a);
+    const int nb = sqlite3_value_bytes(b);
+    if (na != nb)
+        return false;
+    const void* pa = sqlite3_value_type(a) == SQLITE_BLOB ? sqlite3_value_blob(a) : sqlite3_value_text(a);
+    const void* pb = sqlite3_value_type(b) == SQLITE_BLOB ? sqlite3_value_blob(b) : sqlite3_value_text(b);
+    return na == 0 || std::memcmp(pa, pb, size_t(na)) == 0;
+}
+
+void resultOracleValue(sqlite3_context* ctx, sqlite3_value* v)
+{
+    if (isOracleNull(v))
+        sqlite3_result_null(ctx);
+    else
+        sqlite3_result_value(ctx, v);
+}
+
+// Number to text as Oracle prints it: whole numbers without decimals, others without
+// trailing zeros.
+std::string numberText(sqlite3_value* v)
+{
+    if (sqlite3_value_type(v) == SQLITE_INTEGER)
+        return std::to_string(sqlite3_value_int64(v));
+    const double d = sqlite3_value_double(v);
+    if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e15)
+        return std::to_string(static_cast<long long>(d));
+    char* text = sqlite3_mprintf("%!.15g", d);
+    std::string s = text ? text : "";
+    sqlite3_free(text);
+    return s;
+}
+
+// Dates are stored as 'YYYY-MM-DD HH:MM:SS'; a date-only text, a 'T' separator or a fraction
+// of a second are accepted too.
+struct DateParts
+{
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+
+std::optional<DateParts> parseDate(sqlite3_value* v)
+{
+    if (sqlite3_value_type(v) != SQLITE_TEXT)
+        return std::nullopt;
+    static const QRegularExpression re(
+        QStringLiteral(R"(^\s*(\d{4})-(\d{2})-(\d{2})(?:[ T](\d{2}):(\d{2})(?::(\d{2})(?:\.\d*)?)?)?\s*$)"));
+    const auto m = re.match(valueText(v));
+    if (!m.hasMatch())
+        return std::nullopt;
+    DateParts d;
+    d.year = m.captured(1).toInt();
+    d.month = m.captured(2).toInt();
+    d.day = m.captured(3).toInt();
+    d.hour = m.captured(4).toInt();
+    d.minute = m.captured(5).toInt();
+    d.second = m.captured(6).toInt();
+    if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > 31 || d.hour > 23 || d.minute > 59 ||
+        d.second > 59)
+        return std::nullopt;
+    return d;
+}
+
+QString dateText(const DateParts& d)
+{
+    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month, d.day, d.hour, d.minute,
+                             d.second);
+}
+
+QString formatDate(const DateParts& d, const QString& mask)
+{
+    QString out;
+    const QString upper = mask.toUpper();
+    int i = 0;
+    auto take = [&](const char* token) {
+        const int n = int(std::strlen(token));
+        if (upper.mid(i, n) == QLatin1String(token)) {
+            i += n;
+            return true;
+        }
+        return false;
+    };
+    auto two = [](int v) { return QString::asprintf("%02d", v); };
+    while (i < upper.size()) {
+        if (take("YYYY"))
+            out += QString::asprintf("%04d", d.year);
+        else if (take("YY"))
+            out += two(d.year % 100);
+        else if (take("MM"))
+            out += two(d.month);
+        else if (take("DD"))
+            out += two(d.day);
+        else if (take("HH24"))
+            out += two(d.hour);
+        else if (take("HH12") || take("HH"))
+            out += two(d.hour % 12 == 0 ? 12 : d.hour % 12);
+        else if (take("MI"))
+            out += two(d.minute);
+        else if (take("SS"))
+            out += two(d.second);
+        else if (mask.at(i) == QLatin1Char('"')) {
+            const int close = mask.indexOf(QLatin1Char('"'), i + 1);
+            const int end = close < 0 ? int(mask.size()) : close;
+            out += mask.mid(i + 1, end - i - 1);
+            i = end + 1;
+        } else {
+            out += mask.at(i);
+            ++i;
+        }
+    }
+    return out;
+}
+
+// NVL(a, b): b when a is null or empty text.
+void fnNvl(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    resultOracleValue(ctx, isOracleNull(argv[0]) ? argv[1] : argv[0]);
+}
+
+// DECODE(expr, search1, result1 [, search2, result2 ...] [, default]).
+void fnDecode(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (argc < 3) {
+        sqlite3_result_error(ctx, "DECODE: número de argumentos inválido", -1);
+        return;
+    }
+    sqlite3_value* expr = argv[0];
+    const bool exprNull = isOracleNull(expr);
+    int i = 1;
+    for (; i + 1 < argc; i += 2) {
+        sqlite3_value* search = argv[i];
+        const bool match =
+            exprNull ? isOracleNull(search) : (!isOracleNull(search) && oracleEquals(expr, search));
+        if (match) {
+            resultOracleValue(ctx, argv[i + 1]);
+            return;
+        }
+    }
+    if (i < argc)
+        resultOracleValue(ctx, argv[i]);
+    else
+        sqlite3_result_null(ctx);
+}
+
+// CONCAT(a, b, ...): text joining where null counts as empty; an empty result is null.
+void fnConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    std::string out;
+    for (int i = 0; i < argc; ++i) {
+        sqlite3_value* v = argv[i];
+        switch (sqlite3_value_type(v)) {
+        case SQLITE_NULL:
+            break;
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:
+            out += numberText(v);
+            break;
+        default:
+            out.append(reinterpret_cast<const char*>(sqlite3_value_text(v)), size_t(sqlite3_value_bytes(v)));
+            break;
+        }
+    }
+    if (out.empty())
+        sqlite3_result_null(ctx);
+    else
+        sqlite3_result_text(ctx, out.data(), int(out.size()), SQLITE_TRANSIENT);
+}
+
+// TO_CHAR(date [, mask]) for dates in our text form; numbers convert to their text.
+void fnToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    sqlite3_value* v = argv[0];
+    if (isOracleNull(v)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (isNumeric(v)) {
+        const std::string s = numberText(v);
+        sqlite3_result_text(ctx, s.data(), int(s.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    const auto date = parseDate(v);
+    if (!date) {
+        sqlite3_result_value(ctx, v);
+        return;
+    }
+    const QString mask =
+        argc > 1 && !isOracleNull(argv[1]) ? valueText(argv[1]) : QStringLiteral("DD/MM/YYYY HH24:MI:SS");
+    resultText(ctx, formatDate(*date, mask));
+}
+
+// TRUNC(date [, 'DD'|'MM'|'YYYY']) gives the start of the day (month, year) in our text form;
+// TRUNC(number [, decimals]) cuts the number towards zero.
+void fnTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    sqlite3_value* v = argv[0];
+    if (isOracleNull(v)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (auto date = parseDate(v)) {
+        const QString fmt = argc > 1 && !isOracleNull(argv[1]) ? valueText(argv[1]).toUpper() : QString();
+        date->hour = date->minute = date->second = 0;
+        if (fmt == QLatin1String("MM") || fmt == QLatin1String("MONTH") || fmt == QLatin1String("MON"))
+            date->day = 1;
+        else if (fmt == QLatin1String("YYYY") || fmt == QLatin1String("YEAR") || fmt == QLatin1String("YY")) {
+            date->day = 1;
+            date->month = 1;
+        }
+        resultText(ctx, dateText(*date));
+        return;
+    }
+    std::optional<double> number;
+    if (sqlite3_value_type(v) == SQLITE_INTEGER && argc < 2) {
+        sqlite3_result_int64(ctx, sqlite3_value_int64(v));
+        return;
+    }
+    if (isNumeric(v))
+        number = sqlite3_value_double(v);
+    else
+        number = textAsNumber(v);
+    if (!number) {
+        sqlite3_result_error(ctx, "ORA-01722: número inválido", -1);
+        return;
+    }
+    const int decimals = argc > 1 && !isOracleNull(argv[1]) ? sqlite3_value_int(argv[1]) : 0;
+    const double scale = std::pow(10.0, decimals);
+    const double cut = std::trunc(*number * scale) / scale;
+    if (decimals <= 0 && std::fabs(cut) < 9.0e15)
+        sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(cut));
+    else
+        sqlite3_result_double(ctx, cut);
+}
+
+void fnSysdate(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    const QDateTime now = QDateTime::currentDateTime().addSecs(g_clockOffsetSeconds.load());
+    resultText(ctx, now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
+
+void fnSessionKey(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    const std::string& key = state(ctx)->key;
+    sqlite3_result_text(ctx, key.data(), int(key.size()), SQLITE_TRANSIENT);
+}
+
+void fnGetEmpresa(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    const SessionState* s = state(ctx);
+    if (s->empresaIsNull)
+        sqlite3_result_null(ctx);
+    else if (s->empresa == std::trunc(s->empresa) && std::fabs(s->empresa) < 9.0e15)
+        sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(s->empresa));
+    else
+        sqlite3_result_double(ctx, s->empresa);
+}
+
+void fnSetEmpresa(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    SessionState* s = state(ctx);
+    sqlite3_value* v = argv[0];
+    if (isOracleNull(v)) {
+        s->empresaIsNull = true;
+        sqlite3_result_null(ctx);
+        return;
+    }
+    std::optional<double> number =
+        isNumeric(v) ? std::optional<double>(sqlite3_value_double(v)) : textAsNumber(v);
+    if (!number) {
+        sqlite3_result_error(ctx, "ORA-01722: número inválido", -1);
+        return;
+    }
+    s->empresaIsNull = false;
+    s->empresa = *number;
+    sqlite3_result_null(ctx);
+}
+
+// The embedded database has no language settings of its own; the call only has to succeed.
+void fnSetNlsParameters(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    sqlite3_result_null(ctx);
+}
+
+// The embedded database has no roles: remember that the role was asked for.
+void fnSetRole(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    state(ctx)->role = "VORNA_USER";
+    sqlite3_result_null(ctx);
+}
+
+// Runs one statement of a routine on the caller's connection. Returns false with the error
+// already set on ctx.
+bool runStatement(sqlite3_context* ctx, const char* sql)
+{
+    char* error = nullptr;
+    if (sqlite3_exec(sqlite3_context_db_handle(ctx), sql, nullptr, nullptr, &error) == SQLITE_OK)
+        return true;
+    sqlite3_result_error(ctx, error ? error : "erro de banco de dados", -1);
+    sqlite3_free(error);
+    return false;
+}
+
+QString firstLine(const QString& raw)
+{
+    const auto lines = raw.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
+    for (const QString& line : lines) {
+        const QString t = line.trimmed();
+        if (!t.isEmpty())
+            return t.left(500);
+    }
+    return {};
+}
+
+// vorna.pkg_erro.mensagem_erro: the catalogue's message for a raw failure text, or a general
+// message that still carries the failure's first line.
+void fnMensagemErro(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const QString raw = isOracleNull(argv[0]) ? QString() : valueText(argv[0]);
+    const QString line = firstLine(raw);
+    static const QRegularExpression code(QStringLiteral(R"(^(ERRO[RS]?:\s*)?(ORA-\d{5}:\s*)?)"));
+    QString withoutCode = line;
+    withoutCode.remove(code);
+
+    sqlite3_stmt* stmt = nullptr;
+    const char* sql = "SELECT mensagem FROM vorna.mensagem_erro_catalogo WHERE upper(?1) LIKE upper(padrao) "
+                      "ORDER BY prioridade DESC, id_mensagem_erro LIMIT 1";
+    if (sqlite3_prepare_v2(sqlite3_context_db_handle(ctx), sql, -1, &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_result_error(ctx, sqlite3_errmsg(sqlite3_context_db_handle(ctx)), -1);
+        sqlite3_finalize(stmt);
+        return;
+    }
+    const QByteArray rawUtf8 = raw.toUtf8();
+    sqlite3_bind_text(stmt, 1, rawUtf8.constData(), int(rawUtf8.size()), SQLITE_TRANSIENT);
+    QString message;
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW)
+        message = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        sqlite3_result_error(ctx, sqlite3_errmsg(sqlite3_context_db_handle(ctx)), -1);
+        return;
+    }
+    if (message.isEmpty()) {
+        message = QStringLiteral("Erro inesperado no banco de dados. Informe o suporte.");
+        if (!line.isEmpty())
+            message += QLatin1Char('\n') + line;
+    } else {
+        message.replace(QLatin1String("%TEXTO%"), withoutCode);
+    }
+    resultText(ctx, message);
+}
+
+// VORNA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia: records the session's pending
+// inconsistencies of the failed posting.
+void fnGravaInconsistencia(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    if (runStatement(ctx, "INSERT INTO vorna_fis.inconsistencia_contabilizacao "
+                          "(codigo_empresa, data, chave, especie, documento, descricao_erro) "
+                          "SELECT codigo_empresa, data, chave, especie, documento, descricao_erro "
+                          "FROM vorna_fis.inconsistencia_pendente"))
+        sqlite3_result_null(ctx);
+}
+
+// VORNA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia: forgets the pending ones.
+void fnZeraInconsistencia(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    if (runStatement(ctx, "DELETE FROM vorna_fis.inconsistencia_pendente"))
+        sqlite3_result_null(ctx);
+}
+
+// The online accounting posting: fails, as the plant's posting does, while the session holds
+// inconsistencies. Tests make it fail by inserting into vorna_fis.inconsistencia_pendente.
+void fnContabilizaOnline(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3* db = sqlite3_context_db_handle(ctx);
+    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM vorna_fis.inconsistencia_pendente", -1, &stmt,
+                           nullptr) != SQLITE_OK ||
+        sqlite3_step(stmt) != SQLITE_ROW) {
+        sqlite3_result_error(ctx, sqlite3_errmsg(db), -1);
+        sqlite3_finalize(stmt);
+        return;
+    }
+    const sqlite3_int64 pending = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    if (pending > 0) {
+        const QString message =
+            QStringLiteral("ORA-20001: CTB_ONLINE - Falha na contabilização online: %1 inconsistência(s)")
+                .arg(pending);
+        const QByteArray utf8 = message.toUtf8();
+        sqlite3_result_error(ctx, utf8.constData(), int(utf8.size()));
+        return;
+    }
+    sqlite3_result_int(ctx, 1);
+}
+
+// vorna_pec.pkg_lote_abate.propriedade_rural_lote_cidade: "PROPERTY - TOWN/UF" of a lot.
+void fnPropriedadeRuralLoteCidade(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (isOracleNull(argv[0])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3* db = sqlite3_context_db_handle(ctx);
+    sqlite3_stmt* stmt = nullptr;
+    const char* sql =
+        "SELECT pr.nome, ci.nome, ci.uf FROM vorna_pec.lote_abate la "
+        "JOIN vorna_pec.propriedade_rural pr ON pr.id_propriedade_rural = la.id_propriedade_rural "
+        "LEFT JOIN vorna_pec.cidade ci ON ci.id_cidade = pr.id_cidade "
+        "WHERE la.id_lote_abate = ?1";
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_result_error(ctx, sqlite3_errmsg(db), -1);
+        sqlite3_finalize(stmt);
+        return;
+    }
+    sqlite3_bind_value(stmt, 1, argv[0]);
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_ROW) {
+        if (rc == SQLITE_DONE)
+            sqlite3_result_null(ctx);
+        else
+            sqlite3_result_error(ctx, sqlite3_errmsg(db), -1);
+        sqlite3_finalize(stmt);
+        return;
+    }
+    auto column = [&](int i) {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)));
+    };
+    QString text = column(0);
+    const QString town = column(1);
+    const QString uf = column(2);
+    sqlite3_finalize(stmt);
+    if (!town.isEmpty()) {
+        text += QStringLiteral(" - ") + town;
+        if (!uf.isEmpty())
+            text += QLatin1Char('/') + uf;
+    }
+    if (text.isEmpty())
+        sqlite3_result_null(ctx);
+    else
+        resultText(ctx, text);
+}
+
+std::string newSessionKey()
+{
+    unsigned char bytes[16];
+    sqlite3_randomness(sizeof bytes, bytes);
+    static const char hex[] = "0123456789abcdef";
+    std::string key;
+    for (unsigned char b : bytes) {
+        key += hex[b >> 4];
+        key += hex[b & 15];
+    }
+    return key;
+}
+
+using Function = void (*)(sqlite3_context*, int, sqlite3_value**);
+
+struct Registration
+{
+    const char* name;
+    int argc;
+    Function fn;
+    int flags;
+};
+
+} // namespace
+
+void registerSqliteFunctions(sqlite3* db)
+{
+    if (!db)
+        return;
+    constexpr int pure = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    // Constant within a connection and free of side effects, so views may use them.
+    constexpr int perConnection = SQLITE_UTF8 | SQLITE_INNOCUOUS;
+    constexpr int routine = SQLITE_UTF8;
+
+    auto* session = new SessionState;
+    session->key = newSessionKey();
+
+    // The first registration owns the state: SQLite deletes it when the connection closes or
+    // when the functions are registered again on the same connection.
+    sqlite3_create_function_v2(db, "vorna_session_key", 0, perConnection, session, fnSessionKey, nullptr,
+                               nullptr, [](void* p) { delete static_cast<SessionState*>(p); });
+
+    static const Registration registrations[] = {
+        {"nvl", 2, fnNvl, pure},
+        {"decode", -1, fnDecode, pure},
+        {"concat", -1, fnConcat, pure},
+        {"to_char", 1, fnToChar, pure},
+        {"to_char", 2, fnToChar, pure},
+        {"trunc", 1, fnTrunc, pure},
+        {"trunc", 2, fnTrunc, pure},
+        {"vorna_sysdate", 0, fnSysdate, perConnection},
+        {"pkg_vorna_get_empresa", 0, fnGetEmpresa, routine},
+        {"pkg_vorna_set_empresa", 1, fnSetEmpresa, routine},
+        {"set_nls_parameters", 0, fnSetNlsParameters, routine},
+        {"vorna_set_role", 1, fnSetRole, routine},
+        {"pkg_erro_mensagem_erro", 1, fnMensagemErro, routine},
+        {"pkg_inconsistencia_contabil_grava_inconsistencia", 0, fnGravaInconsistencia, routine},
+        {"pkg_inconsistencia_contabil_zera_inconsistencia", 0, fnZeraInconsistencia, routine},
+        {"contabiliza_online", 0, fnContabilizaOnline, routine},
+        {"pkg_lote_abate_propriedade_rural_lote_cidade", 1, fnPropriedadeRuralLoteCidade, routine},
+    };
+    for (const Registration& r : registrations)
+        sqlite3_create_function_v2(db, r.name, r.argc, r.flags, session, r.fn, nullptr, nullptr, nullptr);
+}
+
+void setSqliteServerClockOffsetSeconds(qint64 seconds)
+{
+    g_clockOffsetSeconds.store(seconds);
+}
+
+qint64 sqliteServerClockOffsetSeconds()
+{
+    return g_clockOffsetSeconds.load();
+}
+
+} // namespace vorna::db
