@@ -1,0 +1,102 @@
+// vorna-plantdb: creates plant databases and loads SQL scripts into them.
+//
+//   vorna-plantdb create --engine sqlite --path DIR [--replace]
+//   vorna-plantdb create --engine postgresql --host H --port P --database D --user U [--replace]
+//   vorna-plantdb load <where> FILE.sql
+//   vorna-plantdb demo <where> [--replace]
+//
+// The PostgreSQL password comes from the environment variable PGPASSWORD and is never shown.
+
+#include "db_error.h"
+#include "plantdb.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+using namespace vorna::plantdb;
+
+namespace {
+
+int fail(const QString& message)
+{
+    QTextStream(stderr) << "vorna-plantdb: " << message << Qt::endl;
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("vorna-plantdb"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Creates plant databases and loads SQL scripts into them."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("create, load or demo"));
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("SQL script to load (load only)"),
+                                 QStringLiteral("[FILE.sql]"));
+    const QCommandLineOption engine(QStringLiteral("engine"), QStringLiteral("sqlite or postgresql"),
+                                    QStringLiteral("engine"), QStringLiteral("sqlite"));
+    const QCommandLineOption path(QStringLiteral("path"), QStringLiteral("SQLite plant folder"),
+                                  QStringLiteral("dir"));
+    const QCommandLineOption host(QStringLiteral("host"), QStringLiteral("PostgreSQL host or socket folder"),
+                                  QStringLiteral("host"), QStringLiteral("localhost"));
+    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("PostgreSQL port"),
+                                  QStringLiteral("port"), QStringLiteral("5432"));
+    const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("PostgreSQL database"),
+                                      QStringLiteral("name"));
+    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("PostgreSQL user"),
+                                  QStringLiteral("user"), QStringLiteral("postgres"));
+    const QCommandLineOption replace(QStringLiteral("replace"),
+                                     QStringLiteral("drop an existing plant at that place first"));
+    parser.addOptions({engine, path, host, port, database, user, replace});
+    parser.process(app);
+
+    const QStringList args = parser.positionalArguments();
+    if (args.isEmpty())
+        return fail(QStringLiteral("no command given (create, load or demo)"));
+    const QString command = args.first();
+
+    PlantLocation where;
+    const QString engineName = parser.value(engine).toLower();
+    if (engineName == QLatin1String("sqlite")) {
+        if (!parser.isSet(path))
+            return fail(QStringLiteral("--path is required for SQLite"));
+        where = PlantLocation::sqlite(parser.value(path));
+    } else if (engineName == QLatin1String("postgresql") || engineName == QLatin1String("postgres")) {
+        if (!parser.isSet(database))
+            return fail(QStringLiteral("--database is required for PostgreSQL"));
+        bool ok = false;
+        const int portNumber = parser.value(port).toInt(&ok);
+        if (!ok)
+            return fail(QStringLiteral("invalid port %1").arg(parser.value(port)));
+        where = PlantLocation::postgres(parser.value(host), portNumber, parser.value(database),
+                                        parser.value(user), qEnvironmentVariable("PGPASSWORD"));
+    } else {
+        return fail(QStringLiteral("unknown engine %1").arg(parser.value(engine)));
+    }
+
+    QTextStream out(stdout);
+    try {
+        if (command == QLatin1String("create")) {
+            createPlant(where, parser.isSet(replace));
+            out << "plant created: " << where.describe() << Qt::endl;
+        } else if (command == QLatin1String("load")) {
+            if (args.size() < 2)
+                return fail(QStringLiteral("load needs a script file"));
+            loadScriptFile(where, args.at(1));
+            out << "loaded " << args.at(1) << " into " << where.describe() << Qt::endl;
+        } else if (command == QLatin1String("demo")) {
+            buildDemoPlant(where, parser.isSet(replace));
+            out << "demo plant built: " << where.describe() << Qt::endl;
+        } else {
+            return fail(QStringLiteral("unknown command %1").arg(command));
+        }
+    } catch (const std::exception& e) {
+        return fail(QString::fromUtf8(e.what()));
+    }
+    return 0;
+}
