@@ -1,0 +1,62 @@
+#pragma once
+
+#include "database.h"
+#include "plantdb.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariantMap>
+#include <memory>
+
+namespace vorna::testplant {
+
+// The engine a database test runs on, from VORNA_TEST_ENGINE: "sqlite" (also when unset) or
+// "postgresql".
+QString engineName();
+vorna::db::Engine engine();
+
+// A fresh plant database of its own for one test: a temporary folder on SQLite, a database
+// with a unique name on the test PostgreSQL server (VORNA_TEST_PGHOST, VORNA_TEST_PGPORT,
+// VORNA_TEST_PGUSER), dropped again when the object goes. Throws std::runtime_error with a
+// clear message when the server is not configured or the plant cannot be made.
+class TestPlant
+{
+public:
+    enum class Content
+    {
+        Empty, // schemas, tables, functions and the message catalogue only
+        Demo,  // plus the demo plant's data
+    };
+
+    explicit TestPlant(Content content = Content::Empty);
+    ~TestPlant();
+    TestPlant(const TestPlant&) = delete;
+    TestPlant& operator=(const TestPlant&) = delete;
+
+    const vorna::plantdb::PlantLocation& location() const { return m_location; }
+    vorna::db::Engine engine() const { return m_location.engine; }
+    bool isPostgres() const { return m_location.engine == vorna::db::Engine::PostgreSql; }
+
+    // A database object under the alias, with a connection of its own to this plant, open.
+    std::unique_ptr<vorna::db::Database> connect(const QString& alias = QStringLiteral("Data_Base")) const;
+
+    // Loads fixture SQL (INSERTs naming schema.table; ISO dates; '' loads as null).
+    void load(const QString& sql) const;
+
+private:
+    vorna::plantdb::PlantLocation m_location;
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+// Statements through the database layer, on a query bound to the alias. Parameters bind by
+// the QVariant's type: text, integer, floating point, QDate, QDateTime; an invalid QVariant
+// binds null. Values come back as engine-neutral text: null and empty text as "", whole
+// numbers without decimals, dates and times as "yyyy-MM-dd HH:mm:ss".
+QList<QStringList> selectRows(const QString& alias, const QString& sql, const QVariantMap& params = {});
+QString selectValue(const QString& alias, const QString& sql, const QVariantMap& params = {});
+void execSql(const QString& alias, const QString& sql, const QVariantMap& params = {});
+QString neutralText(const QVariant& v);
+
+} // namespace vorna::testplant
