@@ -1,0 +1,410 @@
+// The Oracle functions and the plant's routines behave as the module's statements expect, on
+// the engine under test, reached through the engine's own fragments.
+
+#include "db_error.h"
+#include "query.h"
+#include "test_plant.h"
+
+#include <QtTest>
+
+#include "sqlite_functions.h"
+
+using namespace vorna::testplant;
+using vorna::db::Fragment;
+
+namespace {
+
+const QString kAlias = QStringLiteral("Data_Base");
+const QString kOther = QStringLiteral("Outra_Sessao");
+
+const char* const kFixture = R"sql(
+INSERT INTO vorna_pcp.lote_entrada (id_lote_entrada, numero_caixa, data_etiqueta, data_validade, quantidade, peso,
+    tara_total, segunda_via, codigo_sif, procedencia)
+VALUES (1, '0000000001', '2026-03-05 14:30:00', NULL, 12, 12.50, 0.75, 1, '', NULL);
+INSERT INTO vorna_pcp.lote_entrada (id_lote_entrada, numero_caixa, data_etiqueta, quantidade, peso, segunda_via)
+VALUES (2, '0000000002', '2026-03-06', 3, 7, 0);
+INSERT INTO vorna_pcp.pallet (id_pallet, situacao) VALUES (1, 'I');
+INSERT INTO vorna_pcp.pallet (id_pallet, situacao) VALUES (2, 'E');
+INSERT INTO vorna_pcp.pallet (id_pallet, situacao) VALUES (3, 'C');
+INSERT INTO vorna_pcp.pallet (id_pallet, situacao) VALUES (4, 'X');
+INSERT INTO vorna_pcp.item_parametro_codigo_barras (id_item_parametro_codigo_barras, id_parametro_codigo_barras,
+    coluna_relacionada, posicao, qtd_digitos) VALUES (1, 1, 'NUMERO_CAIXA', 18, 10);
+INSERT INTO vorna_pcp.item_parametro_codigo_barras (id_item_parametro_codigo_barras, id_parametro_codigo_barras,
+    coluna_relacionada, posicao, qtd_digitos) VALUES (2, 1, 'CODIGO_FABRICA', 28, 3);
+INSERT INTO vorna_pec.cidade (id_cidade, nome, uf) VALUES (1, 'CHAPECÓ', 'SC');
+INSERT INTO vorna_pec.propriedade_rural (id_propriedade_rural, nome, id_cidade) VALUES (1, 'FAZENDA BOA VISTA', 1);
+INSERT INTO vorna_pec.propriedade_rural (id_propriedade_rural, nome, id_cidade) VALUES (2, 'SÍTIO SEM CIDADE', NULL);
+INSERT INTO vorna_pec.lote_abate (id_lote_abate, data, sequencia, id_propriedade_rural) VALUES (10, '2026-03-02', 1, 1);
+INSERT INTO vorna_pec.lote_abate (id_lote_abate, data, sequencia, id_propriedade_rural) VALUES (11, '2026-03-02', 2, 2);
+INSERT INTO vorna_pec.lote_abate (id_lote_abate, data, sequencia, id_propriedade_rural) VALUES (12, '2026-03-02', 3, NULL);
+)sql";
+
+QString fragmentText(Fragment f, int index = 0)
+{
+    const auto* db = vorna::db::Database::find(kAlias);
+    return const_cast<vorna::db::Database*>(db)->connection().dialect().fragment(f).value(index);
+}
+
+void runFragment(const QString& alias, Fragment f, const QVariantMap& params = {})
+{
+    auto* db = vorna::db::Database::find(alias);
+    for (const QString& statement : db->connection().dialect().fragment(f))
+        execSql(alias, statement, params);
+}
+
+} // namespace
+
+class TstPlantFunctions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+
+    void oracleFunctions_data();
+    void oracleFunctions();
+    void decodeWithBoundText_data();
+    void decodeWithBoundText();
+    void companyIsPerConnection();
+    void sessionSettingsRun();
+    void operatorMessage_data();
+    void operatorMessage();
+    void accountingFailureRecordsInconsistencies();
+    void ruralPropertyOfLot_data();
+    void ruralPropertyOfLot();
+    void serverClockFollowsOffset();
+
+private:
+    std::unique_ptr<TestPlant> m_plant;
+    std::unique_ptr<vorna::db::Database> m_db;
+    std::unique_ptr<vorna::db::Database> m_other;
+};
+
+void TstPlantFunctions::initTestCase()
+{
+    try {
+        m_plant = std::make_unique<TestPlant>();
+        m_plant->load(QString::fromUtf8(kFixture));
+        m_db = m_plant->connect(kAlias);
+        m_other = m_plant->connect(kOther);
+    } catch (const std::exception& e) {
+        QFAIL(e.what());
+    }
+}
+
+void TstPlantFunctions::cleanupTestCase()
+{
+    m_other.reset();
+    m_db.reset();
+    m_plant.reset();
+}
+
+void TstPlantFunctions::cleanup()
+{
+    vorna::db::setSqliteServerClockOffsetSeconds(0);
+}
+
+void TstPlantFunctions::oracleFunctions_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QString>("expected");
+
+    // Evaluated on label 1 (l): 12 pieces, 12.50 net, 0.75 tare, reprint, no SIF, labelled
+    // 2026-03-05 14:30:00, no expiry; pallet states come from pa.
+    QTest::newRow("nvl keeps a value") << "nvl(l.quantidade, 0)"
+                                       << "12";
+    QTest::newRow("nvl replaces null") << "nvl(l.data_validade, l.data_etiqueta)"
+                                       << "2026-03-05 14:30:00";
+    QTest::newRow("nvl empty text is null") << "nvl(l.codigo_sif, 'sem SIF')"
+                                            << "sem SIF";
+    QTest::newRow("nvl number with integer") << "nvl(l.procedencia, 7)"
+                                             << "7";
+    QTest::newRow("decode number to text") << "decode(l.segunda_via, 1, '2ª VIA', '')"
+                                           << "2ª VIA";
+    QTest::newRow("decode no match gives empty") << "decode(l.segunda_via + 1, 1, '2ª VIA', '')"
+                                                 << "";
+    QTest::newRow("decode default") << "decode(l.quantidade, 1, 'um', 2, 'dois', 'muitos')"
+                                    << "muitos";
+    QTest::newRow("decode null matches null") << "decode(l.codigo_sif, null, 'nulo', 'outro')"
+                                              << "nulo";
+    QTest::newRow("decode null matches empty text") << "decode(l.codigo_sif, '', 'vazio', 'outro')"
+                                                    << "vazio";
+    QTest::newRow("decode null without default") << "decode(l.data_validade, l.data_etiqueta, 'x')"
+                                                 << "";
+    QTest::newRow("decode date search") << "decode(l.data_etiqueta, l.data_etiqueta, 'mesma')"
+                                        << "mesma";
+    QTest::newRow("to_char date and time") << "to_char(l.data_etiqueta, 'DD/MM/YYYY HH24:MI:SS')"
+                                           << "05/03/2026 14:30:00";
+    QTest::newRow("to_char date only") << "to_char(l.data_etiqueta, 'DD/MM/YYYY')"
+                                       << "05/03/2026";
+    QTest::newRow("to_char of nvl")
+        << "to_char(nvl(l.data_validade, l.data_etiqueta), 'DD/MM/YYYY HH24:MI:SS')"
+        << "05/03/2026 14:30:00";
+    QTest::newRow("to_char of null") << "to_char(l.data_validade, 'DD/MM/YYYY')"
+                                     << "";
+    QTest::newRow("trunc date") << "trunc(l.data_etiqueta)"
+                                << "2026-03-05 00:00:00";
+    QTest::newRow("trunc compares with a date")
+        << "decode(trunc(l.data_etiqueta), l.data_etiqueta, 'igual', 'diferente')"
+        << "diferente";
+    QTest::newRow("concat number and text") << "concat(l.quantidade, concat(' - ', l.numero_caixa))"
+                                            << "12 - 0000000001";
+    QTest::newRow("concat fraction") << "concat(l.peso, ' kg')"
+                                     << "12.5 kg";
+    QTest::newRow("concat null is empty") << "concat(l.codigo_sif, concat(' - ', l.data_validade))"
+                                          << " - ";
+    QTest::newRow("sum of weights") << "l.peso + l.tara_total"
+                                    << "13.25";
+    QTest::newRow("substr") << "substr(concat(l.numero_caixa, ' - X'), 1, 12)"
+                            << "0000000001 -";
+    QTest::newRow("pallet incomplete")
+        << "(select decode(pa.situacao, 'I', 'INCOMPLETO', 'E', 'ENCERRADO', 'C', 'COMPLETO') from "
+           "vorna_pcp.pallet pa where pa.id_pallet = 1)"
+        << "INCOMPLETO";
+    QTest::newRow("pallet closed")
+        << "(select decode(pa.situacao, 'I', 'INCOMPLETO', 'E', 'ENCERRADO', 'C', 'COMPLETO') from "
+           "vorna_pcp.pallet pa where pa.id_pallet = 2)"
+        << "ENCERRADO";
+    QTest::newRow("pallet complete")
+        << "(select decode(pa.situacao, 'I', 'INCOMPLETO', 'E', 'ENCERRADO', 'C', 'COMPLETO') from "
+           "vorna_pcp.pallet pa where pa.id_pallet = 3)"
+        << "COMPLETO";
+    QTest::newRow("pallet other state")
+        << "(select decode(pa.situacao, 'I', 'INCOMPLETO', 'E', 'ENCERRADO', 'C', 'COMPLETO') from "
+           "vorna_pcp.pallet pa where pa.id_pallet = 4)"
+        << "";
+    QTest::newRow("dual has one row") << "(select count(*) from dual)"
+                                      << "1";
+    QTest::newRow("dual dummy") << "(select dummy from dual)"
+                                << "X";
+}
+
+void TstPlantFunctions::oracleFunctions()
+{
+    QFETCH(QString, expression);
+    QFETCH(QString, expected);
+    try {
+        const QString sql =
+            QStringLiteral("select %1 v from vorna_pcp.lote_entrada l where l.id_lote_entrada = 1")
+                .arg(expression);
+        QCOMPARE(selectValue(kAlias, sql), expected);
+    } catch (const std::exception& e) {
+        QFAIL(e.what());
+    }
+}
+
+void TstPlantFunctions::decodeWithBoundText_data()
+{
+    QTest::addColumn<QString>("coluna");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("empty selects every item") << ""
+                                              << "CODIGO_FABRICA,NUMERO_CAIXA";
+    QTest::newRow("box number item") << "NUMERO_CAIXA"
+                                     << "NUMERO_CAIXA";
+    QTest::newRow("plant code item") << "CODIGO_FABRICA"
+                                     << "CODIGO_FABRICA";
+    QTest::newRow("unknown item") << "LOTE"
+                                  << "";
+}
+
+void TstPlantFunctions::decodeWithBoundText()
+{
+    QFETCH(QString, coluna);
+    QFETCH(QString, expected);
+    try {
+        const auto rows = selectRows(
+            kAlias,
+            QStringLiteral(
+                "select i.coluna_relacionada from vorna_pcp.item_parametro_codigo_barras i "
+                "where i.coluna_relacionada = decode(:coluna_relacionada, '', i.coluna_relacionada, "
+                ":coluna_relacionada) order by i.coluna_relacionada"),
+            {{QStringLiteral("coluna_relacionada"), coluna}});
+        QStringList names;
+        for (const QStringList& r : rows)
+            names << r.first();
+        QCOMPARE(names.join(u','), expected);
+    } catch (const std::exception& e) {
+        QFAIL(e.what());
+    }
+}
+
+void TstPlantFunctions::companyIsPerConnection()
+{
+    try {
+        const QString get = fragmentText(Fragment::GetEmpresa);
+        QCOMPARE(selectValue(kAlias, get), QStringLiteral("1"));
+        runFragment(kAlias, Fragment::SetEmpresa, {{QStringLiteral("empresa"), 3.0}});
+        QCOMPARE(selectValue(kAlias, get), QStringLiteral("3"));
+        QCOMPARE(selectValue(kOther, get), QStringLiteral("1"));
+        runFragment(kOther, Fragment::SetEmpresa, {{QStringLiteral("empresa"), 2.0}});
+        QCOMPARE(selectValue(kOther, get), QStringLiteral("2"));
+        QCOMPARE(selectValue(kAlias, get), QStringLiteral("3"));
+        runFragment(kAlias, Fragment::SetEmpresa, {{QStringLiteral("empresa"), 1.0}});
+        QCOMPARE(selectValue(kAlias, get), QStringLiteral("1"));
+    } catch (const std::exception& e) {
+        QFAIL(e.what());
+    }
+}
+
+void TstPlantFunctions::sessionSettingsRun()
+{
+    try {
+        runFragment(kAlias, Fragment::SetNlsParameters);
+        execSql(kAlias, fragmentText(Fragment::SetRole).arg(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ012")));
+        QCOMPARE(selectValue(kAlias, QStringLiteral("select count(*) from dual")), QStringLiteral("1"));
+    } catch (const std::exception& e) {
+        QFAIL(e.what());
+    }
+}
+
+void TstPlantFunctions::operatorMessage_data()
+{
+    QTest::addColumn<QString>("raw");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("unique key") << "ORA-00001: unique constraint (VORNA_PCP.PK_LOTE) violated"
+                                << "Registro já cadastrado: o valor informado já existe.";
+    QTest::newRow("sqlite unique key") << "UNIQUE constraint failed: lote_entrada.id_lote_entrada"
+                                       << "Registro já cadastrado: o valor informado já existe.";
+    QTest::newRow("postgresql unique key") << "ERROR:  duplicate key value violates unique constraint \"x\""
+                                           << "Registro já cadastrado: o valor informado já existe.";
+    QTest::newRow("lost connection")
+        << "ORA-03113: end-of-file on communication channel"
+        << "Sem comunicação com o banco de dados. Verifique a rede e tente novamente.";
+    QTest::newRow("application error shows its own text")
+        << "ORA-20005: Lote bloqueado para expedição\nORA-06512: at line 1"
+        << "Lote bloqueado para expedição";
+    QTest::newRow("unknown failure keeps its first line")
+        << "  Falha XPTO no servidor 42\nsegunda linha"
+        << "Erro inesperado no banco de dados. Informe o suporte.\nFalha XPTO no servidor 42";
+    QTest::newRow("empty failure") << ""
+                                   << "Erro inesperado no banco de dados. Informe o suporte.";
+}
+
+void TstPlantFunctions::operatorMessage()
+{
+    QFETCH(QString, raw);
+    QFETCH(QString, expected);
+    try {
+        QCOMPARE(selectValue(kAlias, fragmentText(Fragment::MensagemErro), {{QStringLiteral("1"), raw}}),
+                 expected);
+    } catch (const std::exception& e) {
+        QFAIL(e.what());
+    }
+}
+
+void TstPlantFunctions::accountingFailureRecordsInconsistencies()
+{
+    const QString report = QStringLiteral("select i.*, substr(i.descricao_erro, 1, 250) descricao from "
+                                          "vorna_fis.inconsistencia_contabilizacao i "
+                                          "order by i.data, i.especie");
+    const QString pending =
+        QStringLiteral("insert into vorna_fis.inconsistencia_pendente "
+                       "(codigo_empresa, data, chave, especie, documento, descricao_erro) "
+                       "values (:e, :d, :c, :s, :doc, :t)");
+    const QString longText = QString(300, u'x');
+    try {
+        execSql(
+            kAlias, pending,
+            {{"e", 1}, {"d", QDate(2026, 3, 5)}, {"c", 7}, {"s", "NFS"}, {"doc", "123"}, {"t", longText}});
+        execSql(kAlias, pending,
+                {{"e", 1},
+                 {"d", QDate(2026, 3, 5)},
+                 {"c", 8},
+                 {"s", "NFE"},
+                 {"doc", "77"},
+                 {"t", "Conta inválida"}});
+        execSql(
+            kAlias, pending,
+            {{"e", 1}, {"d", QDate(2026, 3, 4)}, {"c", 9}, {"s", "REQ"}, {"doc", "5"}, {"t", "Sem centro"}});
+
+        QString failure;
+        try {
+            selectValue(kAlias, QStringLiteral("select contabiliza_online() from dual"));
+        } catch (const vorna::db::DbError& e) {
+            failure = e.message();
+        }
+        QVERIFY2(failure.contains(QLatin1String("CTB_ONLINE")), qPrintable(failure));
+        // Another session's posting is not affected by this one's inconsistencies.
+        QCOMPARE(selectValue(kOther, QStringLiteral("select contabiliza_online() from dual")),
+                 QStringLiteral("1"));
+
+        QCOMPARE(selectRows(kAlias, report).size(), 0);
+        runFragment(kAlias, Fragment::GravaInconsistencia);
+        const auto rows = selectRows(kAlias, report);
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows.at(0).at(3), QStringLiteral("REQ"));
+        QCOMPARE(rows.at(1).at(3), QStringLiteral("NFE"));
+        QCOMPARE(rows.at(2).at(3), QStringLiteral("NFS"));
+        QCOMPARE(rows.at(2).at(5).size(), 300);
+        QCOMPARE(rows.at(2).at(6).size(), 250);
+        QCOMPARE(rows.at(1).at(1), QStringLiteral("2026-03-05 00:00:00"));
+        QCOMPARE(selectRows(kOther, report).size(), 0);
+
+        runFragment(kAlias, Fragment::ZeraInconsistencia);
+        QCOMPARE(selectRows(kAlias, report).size(), 0);
+        QCOMPARE(
+            selectValue(kAlias, QStringLiteral("select count(*) from vorna_fis.inconsistencia_pendente")),
+            QStringLiteral("0"));
+        QCOMPARE(selectValue(kAlias, QStringLiteral("select contabiliza_online() from dual")),
+                 QStringLiteral("1"));
+    } catch (const std::exception& e) {
+        QFAIL(e.what());
+    }
+}
+
+void TstPlantFunctions::ruralPropertyOfLot_data()
+{
+    QTest::addColumn<int>("lot");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("property and town") << 10 << "FAZENDA BOA VISTA - CHAPECÓ/SC";
+    QTest::newRow("property without town") << 11 << "SÍTIO SEM CIDADE";
+    QTest::newRow("lot without property") << 12 << "";
+}
+
+void TstPlantFunctions::ruralPropertyOfLot()
+{
+    QFETCH(int, lot);
+    QFETCH(QString, expected);
+    try {
+        const QString sql =
+            QStringLiteral("select {PROPRIEDADE_RURAL_LOTE_CIDADE}(la.id_lote_abate) procedencia "
+                           "from vorna_pec.lote_abate la where la.id_lote_abate = :lote");
+        QCOMPARE(selectValue(kAlias, sql, {{QStringLiteral("lote"), lot}}), expected);
+    } catch (const std::exception& e) {
+        QFAIL(e.what());
+    }
+}
+
+void TstPlantFunctions::serverClockFollowsOffset()
+{
+    const qint64 threeHours = 3 * 3600;
+    try {
+        vorna::db::Query q;
+        q.setSql(fragmentText(Fragment::ServerClock));
+        q.open();
+        QVERIFY(q.fieldNames().contains(QStringLiteral("Data")));
+        const qint64 before =
+            QDateTime::currentDateTime().secsTo(q.fieldByName(QStringLiteral("Data")).asDateTime());
+        QVERIFY2(qAbs(before) < 120, qPrintable(QString::number(before)));
+
+        if (m_plant->isPostgres())
+            execSql(kAlias, QStringLiteral("select set_config('vorna.clock_offset_seconds', '%1', false)")
+                                .arg(threeHours));
+        else
+            vorna::db::setSqliteServerClockOffsetSeconds(threeHours);
+        q.close();
+        q.open();
+        const qint64 after =
+            QDateTime::currentDateTime().secsTo(q.fieldByName(QStringLiteral("Data")).asDateTime());
+        QVERIFY2(qAbs(after - threeHours) < 120, qPrintable(QString::number(after)));
+        if (m_plant->isPostgres())
+            execSql(kAlias, QStringLiteral("select set_config('vorna.clock_offset_seconds', '0', false)"));
+    } catch (const std::exception& e) {
+        QFAIL(e.what());
+    }
+}
+
+QTEST_GUILESS_MAIN(TstPlantFunctions)
+#include "tst_plant_functions.moc"
