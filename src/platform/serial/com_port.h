@@ -1,0 +1,79 @@
+#pragma once
+
+#include "port_settings.h"
+
+#include <QObject>
+#include <QSerialPort>
+#include <functional>
+
+namespace vorna::serial {
+
+// A serial port for a barcode reader: settings loaded from an INI file, opened and closed by the
+// screen, incoming bytes handed on through dataReceived.
+//
+// Incoming data is handed on from the event loop, one step after Qt reports it, so a handler may
+// run a modal window or close the port without the serial driver's own frames still on the stack.
+// When the other end goes away (cable pulled, device node gone) the port closes itself and
+// reports portLost once.
+class ComPort : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ComPort(QObject* parent = nullptr);
+    ~ComPort() override;
+
+    const PortSettings& settings() const { return m_settings; }
+    // Takes effect at the next open.
+    void setSettings(const PortSettings& settings) { m_settings = settings; }
+    QString port() const { return m_settings.port; }
+    void setPort(const QString& port) { m_settings.port = port; }
+
+    // Reads the port's keys from one section of an INI file (see PortSettings::load). The path may
+    // be written the Windows way (".\PORT.INI"). A missing file leaves every setting as it is and
+    // returns false. Takes effect at the next open.
+    bool loadSettings(const QString& iniPath, const QString& section);
+
+    // Opens the port with the current settings. On failure returns false, leaves the port closed
+    // and keeps the reason in errorString(); afterOpen is not run. Opening an open port does
+    // nothing and returns true.
+    [[nodiscard]] bool open();
+    void close();
+    bool isOpen() const;
+    // Why the last open failed, or why the port was lost.
+    QString errorString() const { return m_errorString; }
+
+    // Runs right after every successful open, with the port open.
+    std::function<void(ComPort&)> afterOpen;
+
+    // Empties the driver's buffers in the directions asked. Emptying the input also drops what
+    // attached collectors have received but not handed over. Returns false when the port is not
+    // open (collectors are still emptied).
+    bool clearBuffers(bool input, bool output);
+
+    // While on, NUL bytes are dropped from incoming data.
+    void setDiscardNull(bool discard) { m_discardNull = discard; }
+    bool discardNull() const { return m_discardNull; }
+
+signals:
+    void dataReceived(const QByteArray& data);
+    void opened();
+    void inputCleared();
+    // The port was open and failed to read; it has been closed.
+    void portLost(const QString& reason);
+
+protected:
+    // Hands incoming bytes on, after the NUL filter.
+    void deliver(QByteArray data);
+
+private:
+    void readPending();
+    void onError(QSerialPort::SerialPortError error);
+    void applyLineLevels();
+
+    QSerialPort* m_serial;
+    PortSettings m_settings;
+    QString m_errorString;
+    bool m_discardNull = false;
+};
+
+} // namespace vorna::serial
