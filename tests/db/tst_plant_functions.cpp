@@ -142,6 +142,10 @@ void TstPlantFunctions::oracleFunctions_data()
     QTest::newRow("to_char of nvl")
         << "to_char(nvl(l.data_validade, l.data_etiqueta), 'DD/MM/YYYY HH24:MI:SS')"
         << "05/03/2026 14:30:00";
+    QTest::newRow("to_char lower-case mask") << "to_char(l.data_etiqueta, 'dd/mm/yyyy hh24:mi:ss')"
+                                             << "05/03/2026 14:30:00";
+    QTest::newRow("trunc number") << "trunc(l.peso)"
+                                  << "12";
     QTest::newRow("to_char of null") << "to_char(l.data_validade, 'DD/MM/YYYY')"
                                      << "";
     QTest::newRow("trunc date") << "trunc(l.data_etiqueta)"
