@@ -1,0 +1,77 @@
+#include "label_lookup.h"
+
+#include "query.h"
+
+#include <QDateTime>
+
+namespace vorna::label {
+
+namespace {
+
+void prepare(vorna::db::Query& q, const char* resource)
+{
+    q.close();
+    q.setDatabaseName(QLatin1String(kDatabaseAlias));
+    q.loadSql(QLatin1String(resource));
+}
+
+void openFor(vorna::db::Query& q, const char* resource, const QString& numeroCaixa)
+{
+    if (q.sql().isEmpty())
+        prepare(q, resource);
+    q.close();
+    q.paramByName(QStringLiteral("numero_caixa")).setAsString(numeroCaixa);
+    q.open();
+}
+
+} // namespace
+
+void prepareLoteEntrada(vorna::db::Query& q)
+{
+    prepare(q, kLoteEntradaSql);
+}
+
+void prepareOperacoes(vorna::db::Query& q)
+{
+    prepare(q, kOperacoesSql);
+}
+
+void openLoteEntrada(vorna::db::Query& q, const QString& numeroCaixa)
+{
+    openFor(q, kLoteEntradaSql, numeroCaixa);
+}
+
+void openOperacoes(vorna::db::Query& q, const QString& numeroCaixa)
+{
+    openFor(q, kOperacoesSql, numeroCaixa);
+}
+
+QString trimBoxNumber(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin).unicode() <= 32)
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= 32)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+QString formatWeight(double value, const QLocale& locale)
+{
+    // The mask groups thousands whatever the locale's default; only the marks are local.
+    QLocale grouped = locale;
+    grouped.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+    return grouped.toString(value, 'f', 3);
+}
+
+QString formatOperationDate(const QDateTime& when)
+{
+    if (!when.isValid())
+        return {};
+    if (when.time() == QTime(0, 0))
+        return when.toString(QStringLiteral("dd/MM/yyyy"));
+    return when.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+}
+
+} // namespace vorna::label
