@@ -264,6 +264,7 @@ private slots:
     void cleanupTestCase();
 
     void fieldTableCoversTheRecord();
+    void statementCarriesItsTag();
     void resetValues();
     void columnToField_data();
     void columnToField();
@@ -405,6 +406,13 @@ void TstRotinas::fieldTableCoversTheRecord()
         names.insert(c.field);
     QCOMPARE(names.size(), cases().size());
     QCOMPARE(int(names.size()) + 1, 94);
+}
+
+void TstRotinas::statementCarriesItsTag()
+{
+    QFile f(QStringLiteral(":/devices/CarregarParametrosBalanca.sql"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.readLine().startsWith("SELECT /*ROTINASBALANCA*/"));
 }
 
 void TstRotinas::resetValues()
