@@ -1,0 +1,203 @@
+#include "U_Datamodule_Library.h"
+
+#include "db_error.h"
+#include "module_settings.h"
+#include "query.h"
+#include "session_sql.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+#include <cmath>
+#include <stdexcept>
+
+namespace vorna::session {
+
+using vorna::db::Database;
+using vorna::db::Fragment;
+using vorna::db::Query;
+
+TDataModule_Library* DataModule_Library = nullptr;
+
+namespace {
+
+const char* const kTranslationFile = "traducaodevexpress.ini";
+
+// Qt's own texts (standard buttons, dialogs) for each language of the dispatcher.
+QString qtLocaleOf(int language)
+{
+    switch (language) {
+    case 1:
+        return QStringLiteral("pt_BR");
+    case 2:
+        return QStringLiteral("es");
+    case 3:
+        return QStringLiteral("en");
+    default:
+        return {};
+    }
+}
+
+// Engines that need several statements for the call bind the company where it occurs.
+void bindEmpresa(Query& stmt, double empresa)
+{
+    if (stmt.paramNames().contains(QStringLiteral("empresa"), Qt::CaseInsensitive))
+        stmt.paramByName(QStringLiteral("empresa")).setAsFloat(empresa);
+}
+
+double defaultCompany(const Database& db)
+{
+    bool found = false;
+    const QString text = db.param(QStringLiteral("DEFAULT COMPANY"), &found).trimmed();
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return found && ok && std::isfinite(value) ? value : 1.0;
+}
+
+} // namespace
+
+void checkRolePassword(const QString& password)
+{
+    if (password.isEmpty())
+        throw std::runtime_error("The database role password is not configured");
+    for (const QChar c : password)
+        if (!((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')))
+            throw std::runtime_error(
+                "The database role password may hold only upper-case letters and digits");
+}
+
+QStringList TDataModule_Library::designTimeParams(const ModuleSettings& s)
+{
+    QStringList params = {
+        QStringLiteral("SERVER NAME=") + s.serverName,
+        QStringLiteral("NET PROTOCOL=TNS"),
+        QStringLiteral("OPEN MODE=READ/WRITE"),
+        QStringLiteral("SCHEMA CACHE SIZE=8"),
+        QStringLiteral("LANGDRIVER=BLLT1PT0"),
+        QStringLiteral("SQLQRYMODE=SERVER"),
+        QStringLiteral("SQLPASSTHRU MODE=SHARED AUTOCOMMIT"),
+        QStringLiteral("SCHEMA CACHE TIME=-1"),
+        QStringLiteral("MAX ROWS=-1"),
+        QStringLiteral("BATCH COUNT=200"),
+        QStringLiteral("ENABLE SCHEMA CACHE=FALSE"),
+        QStringLiteral("SCHEMA CACHE DIR="),
+        QStringLiteral("ENABLE BCD=FALSE"),
+        QStringLiteral("ENABLE INTEGERS=FALSE"),
+        QStringLiteral("LIST SYNONYMS=NONE"),
+        QStringLiteral("ROWSET SIZE=20"),
+        QStringLiteral("BLOBS TO CACHE=6144"),
+        QStringLiteral("BLOB SIZE=8192"),
+        QStringLiteral("USER NAME=") + s.userName,
+        QStringLiteral("PASSWORD=") + s.password,
+        QStringLiteral("DEFAULT COMPANY=1"),
+    };
+    // A server engine other than Oracle also needs its database and port.
+    if (!s.databaseName.isEmpty())
+        params << QStringLiteral("DATABASE NAME=") + s.databaseName;
+    if (!s.port.isEmpty())
+        params << QStringLiteral("PORT=") + s.port;
+    return params;
+}
+
+TDataModule_Library::TDataModule_Library(QObject* owner, const QString& translationFolder) : QObject(owner)
+{
+    setObjectName(QStringLiteral("DataModule_Library"));
+
+    siLangDispatcher_Main = new LangDispatcher(
+        {QStringLiteral("Portuguese"), QStringLiteral("Spanish"), QStringLiteral("English")}, this);
+    siLangDispatcher_Main->setObjectName(QStringLiteral("siLangDispatcher_Main"));
+
+    const ModuleSettings settings = ModuleSettings::load();
+    Database1 = new Database(QStringLiteral("Data_Base"), this);
+    Database1->setObjectName(QStringLiteral("Database1"));
+    Database1->setDriverName(settings.driverName);
+    Database1->setParams(designTimeParams(settings));
+    Database1->afterConnect = [this](Database& sender) { Database1AfterConnect(sender); };
+
+    cxLocalizer = new GridLocalizer(this);
+    cxLocalizer->setObjectName(QStringLiteral("cxLocalizer"));
+
+    m_qtTranslator = new QTranslator(this);
+    connect(siLangDispatcher_Main, &LangDispatcher::activeLanguageChanged, this,
+            [this](int language) { loadQtTranslations(language); });
+    loadQtTranslations(siLangDispatcher_Main->activeLanguage());
+
+    DataModuleCreate(translationFolder);
+}
+
+TDataModule_Library::~TDataModule_Library()
+{
+    // The database goes first: a connection of its own closes, a host's handle is only
+    // released, before anything it could still call back into is gone.
+    delete Database1;
+    Database1 = nullptr;
+}
+
+void TDataModule_Library::DataModuleCreate(const QString& translationFolder)
+{
+    const QString folder =
+        translationFolder.isEmpty() ? QCoreApplication::applicationDirPath() : translationFolder;
+    if (folder.isEmpty())
+        return; // no application object: no executable folder to look in
+    const QString path = QDir(folder).filePath(QLatin1String(kTranslationFile));
+    if (!QFileInfo::exists(path))
+        return;
+    cxLocalizer->loadFromFile(path);
+    cxLocalizer->setLanguageIndex(1);
+    cxLocalizer->setActive(true);
+}
+
+void TDataModule_Library::loadQtTranslations(int language)
+{
+    QCoreApplication::removeTranslator(m_qtTranslator);
+    const QString locale = qtLocaleOf(language);
+    // Qt's translations are optional: without them Qt's own texts stay in English.
+    if (locale.isEmpty() ||
+        !m_qtTranslator->load(QLocale(locale), QStringLiteral("qtbase"), QStringLiteral("_"),
+                              QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return;
+    QCoreApplication::installTranslator(m_qtTranslator);
+}
+
+void TDataModule_Library::Database1AfterConnect(Database& sender)
+{
+    Query q;
+    q.setDatabaseName(QStringLiteral("Data_Base"));
+
+    const auto step = [this](Fragment f) {
+        if (onAfterConnectStep)
+            onAfterConnectStep(f);
+    };
+
+    // The role password is spliced into the statement: only a validated one gets there.
+    const QString rolePassword = ModuleSettings::load().rolePassword;
+    checkRolePassword(rolePassword);
+    step(Fragment::SetRole);
+    const QStringList roleStatements = dialectOf(q).fragment(Fragment::SetRole);
+    if (roleStatements.isEmpty())
+        throw vorna::db::DbError(QStringLiteral("The database engine has no statement for SET_ROLE"));
+    for (const QString& statement : roleStatements) {
+        q.setSql(QString(statement).replace(QLatin1String("%1"), rolePassword));
+        q.execSql();
+    }
+
+    step(Fragment::SetNlsParameters);
+    execFragment(q, Fragment::SetNlsParameters);
+
+    const double empresa = defaultCompany(sender);
+    step(Fragment::SetEmpresa);
+    execFragment(q, Fragment::SetEmpresa, [empresa](Query& stmt) { bindEmpresa(stmt, empresa); });
+}
+
+void TDataModule_Library::SetEmpresa(double codigo_empresa)
+{
+    Query q;
+    q.setDatabaseName(QStringLiteral("Data_Base"));
+    execFragment(q, Fragment::SetEmpresa,
+                 [codigo_empresa](Query& stmt) { bindEmpresa(stmt, codigo_empresa); });
+}
+
+} // namespace vorna::session

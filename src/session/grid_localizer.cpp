@@ -1,0 +1,69 @@
+#include "grid_localizer.h"
+
+#include <QSettings>
+#include <stdexcept>
+
+namespace vorna::session {
+
+GridLocalizer::GridLocalizer(QObject* parent) : QObject(parent) {}
+
+void GridLocalizer::loadFromFile(const QString& fileName)
+{
+    QSettings file(fileName, QSettings::IniFormat);
+    if (file.status() != QSettings::NoError)
+        throw std::runtime_error(
+            QStringLiteral("Cannot read the grid translation file %1").arg(fileName).toStdString());
+
+    QStringList languages;
+    QHash<QString, QHash<QString, QString>> texts;
+    for (int i = 0;; ++i) {
+        const QString name = file.value(QStringLiteral("Languages/%1").arg(i)).toString().trimmed();
+        if (name.isEmpty())
+            break;
+        languages << name;
+        QHash<QString, QString>& table = texts[name];
+        file.beginGroup(name);
+        for (const QString& id : file.childKeys()) {
+            const QVariant v = file.value(id);
+            // An unquoted value with commas reads as a list: give the text back as written,
+            // as far as the list keeps it.
+            table.insert(id, v.typeId() == QMetaType::QStringList ? v.toStringList().join(QLatin1String(", "))
+                                                                  : v.toString());
+        }
+        file.endGroup();
+    }
+
+    m_fileName = fileName;
+    m_languages = languages;
+    m_texts = texts;
+    m_index = -1;
+    m_active = false;
+    emit changed();
+}
+
+void GridLocalizer::setLanguageIndex(int index)
+{
+    if (m_languages.isEmpty())
+        m_index = -1;
+    else
+        m_index = qBound(0, index, int(m_languages.size()) - 1);
+    emit changed();
+}
+
+void GridLocalizer::setActive(bool active)
+{
+    m_active = active && m_index >= 0;
+    emit changed();
+}
+
+QString GridLocalizer::text(const QString& id, const QString& builtIn) const
+{
+    if (!m_active)
+        return builtIn;
+    const auto language = m_texts.constFind(m_languages.at(m_index));
+    if (language == m_texts.constEnd())
+        return builtIn;
+    return language->value(id, builtIn);
+}
+
+} // namespace vorna::session

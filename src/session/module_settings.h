@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+namespace vorna::session {
+
+// The module's own configuration: what a connection the module opens by itself (before any
+// host handed it a connection) needs, and the database role's password. No value is built in.
+// Every key is described in docs/settings.md. The secrets are never logged or shown.
+struct ModuleSettings
+{
+    QString fileName; // the settings file read, empty when there is none
+
+    QString driverName; // database layer driver; ORACLE when not set
+    QString serverName;
+    QString databaseName;
+    QString port;
+    QString userName;
+    QString password;     // VORNA_DB_PASSWORD wins over the file
+    QString rolePassword; // VORNA_ROLE_PASSWORD wins over the file
+
+    // Reads the settings file (VORNA_LABEL_CONFIG, else /etc/vorna/labelquery.conf, else
+    // ~/.config/vorna/labelquery.conf: the first that exists) and the environment.
+    static ModuleSettings load();
+    static QString locateFile();
+};
+
+} // namespace vorna::session
