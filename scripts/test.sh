@@ -12,7 +12,8 @@ cmake -S . -B "$BUILD" -G Ninja -DVORNA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/d
 cmake --build "$BUILD" -j"$(nproc)"
 
 eval "$(scripts/pg-test-cluster.sh start)"
-trap 'scripts/pg-test-cluster.sh stop' EXIT
+ROOT=$PWD
+trap '"$ROOT/scripts/pg-test-cluster.sh" stop' EXIT
 
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_init_order=1}

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Sets up everything and runs the label query on the embedded demo plant: installs the
+# packages, builds, creates the demo plant if it is absent, and starts the host program,
+# which opens the label query screen. Extra arguments go to the host (see --help).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+
+BUILD=${VORNA_BUILD_DIR:-build}
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORNA_BUILD_TESTS=OFF >/dev/null
+cmake --build "$BUILD" -j"$(nproc)"
+
+PLANT=${VORNA_DEMO_PLANT:-$PWD/$BUILD/demo-plant}
+if [ ! -f "$PLANT/plant.db" ]; then
+  echo "Creating the demo plant in $PLANT"
+  "$BUILD/bin/vorna-plantdb" demo --engine sqlite --path "$PLANT"
+fi
+echo "Demo plant: $PLANT (sample box numbers and barcodes: db/demo/README.md)"
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  # No screen to show the window on: run it on a virtual one.
+  exec xvfb-run -a "$BUILD/bin/vorna-host" --plant "$PLANT" "$@"
+fi
+exec "$BUILD/bin/vorna-host" --plant "$PLANT" "$@"
