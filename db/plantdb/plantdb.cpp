@@ -208,6 +208,7 @@ void createPlant(const PlantLocation& where, bool replace)
         QStringList statements = splitSqlStatements(sqlResource(QStringLiteral("postgresql/schemas.sql")));
         statements += splitSqlStatements(sqlResource(QStringLiteral("schema/tables.sql")));
         statements += splitSqlStatements(sqlResource(QStringLiteral("postgresql/functions.sql")));
+        statements += splitSqlStatements(sqlResource(QStringLiteral("postgresql/keys.sql")));
         statements += splitSqlStatements(sqlResource(QStringLiteral("postgresql/indexes.sql")));
         statements += splitSqlStatements(sqlResource(QStringLiteral("schema/catalogue.sql")));
         runStatements(*conn, statements);
@@ -233,6 +234,7 @@ void createPlant(const PlantLocation& where, bool replace)
     auto conn = openPlant(where);
     QStringList statements = splitSqlStatements(sqlResource(QStringLiteral("schema/tables.sql")));
     statements += splitSqlStatements(sqlResource(QStringLiteral("sqlite/session.sql")));
+    statements += splitSqlStatements(sqlResource(QStringLiteral("sqlite/keys.sql")));
     statements += splitSqlStatements(sqlResource(QStringLiteral("sqlite/indexes.sql")));
     statements += splitSqlStatements(sqlResource(QStringLiteral("schema/catalogue.sql")));
     runStatements(*conn, statements);

@@ -1,7 +1,8 @@
 -- Tables of the plant database, one text for every engine.
 -- Numbers are NUMERIC (Oracle NUMBER), dates TIMESTAMP(0) (Oracle DATE: day and time),
 -- texts VARCHAR. On SQLite a date is stored as text 'YYYY-MM-DD HH:MM:SS'.
--- Columns beyond the keys are nullable so that an export carrying only some columns loads.
+-- Columns beyond the keys are nullable so that an export carrying only some columns loads;
+-- the plant's own row keys (marked) are filled in when a script leaves them out.
 
 -- VORNA: common objects -------------------------------------------------------------------
 
@@ -185,7 +186,7 @@ CREATE TABLE vorna_ven.pedido (
 );
 
 CREATE TABLE vorna_ven.item_pedido (
-    id_item_pedido NUMERIC NOT NULL PRIMARY KEY,
+    id_item_pedido NUMERIC PRIMARY KEY, -- filled by the plant when not given
     sequencial_pedido NUMERIC,
     sequencial_produto NUMERIC
 );
@@ -241,13 +242,13 @@ CREATE TABLE vorna_pec.registro_abate (
 );
 
 CREATE TABLE vorna_pec.carcaca_pesagem (
-    id_carcaca_pesagem NUMERIC NOT NULL PRIMARY KEY,
+    id_carcaca_pesagem NUMERIC PRIMARY KEY, -- filled by the plant when not given
     id_lote_abate NUMERIC,
     peso NUMERIC
 );
 
 CREATE TABLE vorna_pec.pesagem_desossa (
-    id_pesagem_desossa NUMERIC NOT NULL PRIMARY KEY,
+    id_pesagem_desossa NUMERIC PRIMARY KEY, -- filled by the plant when not given
     id_lote_entrada NUMERIC,
     id_ordem_producao NUMERIC,
     peso NUMERIC,
@@ -283,7 +284,7 @@ CREATE TABLE vorna_pcp.tabela_pcp (
 );
 
 CREATE TABLE vorna_pcp.item_tabela_pcp (
-    id_item_tabela_pcp NUMERIC NOT NULL PRIMARY KEY,
+    id_item_tabela_pcp NUMERIC PRIMARY KEY, -- filled by the plant when not given
     id_tabela_pcp NUMERIC,
     sequencial_produto NUMERIC,
     data_etiqueta TIMESTAMP(0)
@@ -381,7 +382,7 @@ CREATE TABLE vorna_pcp.lote_entrada_estorno (
 );
 
 CREATE TABLE vorna_pcp.quarteio (
-    id_quarteio NUMERIC NOT NULL PRIMARY KEY,
+    id_quarteio NUMERIC PRIMARY KEY, -- filled by the plant when not given
     id_lote_entrada NUMERIC,
     id_registro_abate NUMERIC,
     id_tabela_pcp NUMERIC,
@@ -409,7 +410,7 @@ CREATE TABLE vorna_pcp.motivo_bloqueio (
 );
 
 CREATE TABLE vorna_pcp.hist_bloqueio_lote_entrada (
-    id_hist_bloqueio_lote_entrada NUMERIC NOT NULL PRIMARY KEY,
+    id_hist_bloqueio_lote_entrada NUMERIC PRIMARY KEY, -- filled by the plant when not given
     id_lote_entrada NUMERIC,
     bloqueado NUMERIC,
     data_operacao TIMESTAMP(0),
@@ -419,7 +420,7 @@ CREATE TABLE vorna_pcp.hist_bloqueio_lote_entrada (
 );
 
 CREATE TABLE vorna_pcp.historico_anomalia_quartos (
-    id_historico_anomalia_quartos NUMERIC NOT NULL PRIMARY KEY,
+    id_historico_anomalia_quartos NUMERIC PRIMARY KEY, -- filled by the plant when not given
     id_lote_entrada NUMERIC,
     motivo_desclassificacao VARCHAR(10),
     data_desclassificacao TIMESTAMP(0)
@@ -439,13 +440,13 @@ CREATE TABLE vorna_pcp.inventario_produto (
 );
 
 CREATE TABLE vorna_pcp.inventario_canceladas (
-    id_inventario_canceladas NUMERIC NOT NULL PRIMARY KEY,
+    id_inventario_canceladas NUMERIC PRIMARY KEY, -- filled by the plant when not given
     id_inventario_produto NUMERIC,
     id_lote_entrada NUMERIC
 );
 
 CREATE TABLE vorna_pcp.enderecamento_caixa (
-    id_enderecamento_caixa NUMERIC NOT NULL PRIMARY KEY,
+    id_enderecamento_caixa NUMERIC PRIMARY KEY, -- filled by the plant when not given
     id_lote_entrada NUMERIC,
     data TIMESTAMP(0),
     data_saida TIMESTAMP(0),
@@ -462,7 +463,7 @@ CREATE TABLE vorna_pcp.parametro_codigo_barras (
 );
 
 CREATE TABLE vorna_pcp.item_parametro_codigo_barras (
-    id_item_parametro_codigo_barras NUMERIC NOT NULL PRIMARY KEY,
+    id_item_parametro_codigo_barras NUMERIC PRIMARY KEY, -- filled by the plant when not given
     id_parametro_codigo_barras NUMERIC,
     coluna_relacionada VARCHAR(40),
     posicao NUMERIC,

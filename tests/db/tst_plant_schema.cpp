@@ -17,6 +17,8 @@ private slots:
     void columnsExist();
     void sessionObjectsExist_data();
     void sessionObjectsExist();
+    void rowKeysFilledIn_data();
+    void rowKeysFilledIn();
 
 private:
     std::unique_ptr<TestPlant> m_plant;
@@ -206,6 +208,54 @@ void TstPlantSchema::sessionObjectsExist()
     QFETCH(QString, statement);
     try {
         QCOMPARE(selectRows(QStringLiteral("Data_Base"), statement).size(), 0);
+    } catch (const std::exception& e) {
+        QFAIL(e.what());
+    }
+}
+
+void TstPlantSchema::rowKeysFilledIn_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("insert");
+
+    // Rows written with the columns the module reads only: the plant numbers them.
+    const char* const rows[][3] = {
+        {"vorna_ven.item_pedido", "id_item_pedido", "(sequencial_pedido) values (1)"},
+        {"vorna_pec.carcaca_pesagem", "id_carcaca_pesagem", "(id_lote_abate) values (1)"},
+        {"vorna_pec.pesagem_desossa", "id_pesagem_desossa",
+         "(id_lote_entrada, id_ordem_producao, peso) values (1, 1, 2.5)"},
+        {"vorna_pcp.item_tabela_pcp", "id_item_tabela_pcp",
+         "(id_tabela_pcp, data_etiqueta) values (1, null)"},
+        {"vorna_pcp.quarteio", "id_quarteio", "(id_lote_entrada, id_registro_abate, banda) values (1, 1, 1)"},
+        {"vorna_pcp.hist_bloqueio_lote_entrada", "id_hist_bloqueio_lote_entrada",
+         "(id_lote_entrada, bloqueado) values (1, 1)"},
+        {"vorna_pcp.historico_anomalia_quartos", "id_historico_anomalia_quartos",
+         "(id_lote_entrada, motivo_desclassificacao) values (1, 'HEM')"},
+        {"vorna_pcp.inventario_canceladas", "id_inventario_canceladas",
+         "(id_inventario_produto, id_lote_entrada) values (1, 1)"},
+        {"vorna_pcp.enderecamento_caixa", "id_enderecamento_caixa",
+         "(id_lote_entrada, usuario) values (1, 'ana')"},
+        {"vorna_pcp.item_parametro_codigo_barras", "id_item_parametro_codigo_barras",
+         "(id_parametro_codigo_barras, coluna_relacionada, posicao, qtd_digitos) values (1, 'NUMERO_CAIXA', "
+         "1, 10)"},
+    };
+    for (const auto& r : rows)
+        QTest::newRow(r[0]) << QString::fromLatin1(r[0]) << QString::fromLatin1(r[1])
+                            << QString::fromLatin1(r[2]);
+}
+
+void TstPlantSchema::rowKeysFilledIn()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, key);
+    QFETCH(QString, insert);
+    try {
+        m_plant->load(QStringLiteral("insert into %1 %2;\ninsert into %1 %2;").arg(table, insert));
+        const auto rows =
+            selectRows(QStringLiteral("Data_Base"),
+                       QStringLiteral("select count(distinct %1), count(*) from %2").arg(key, table));
+        QCOMPARE(rows, (QList<QStringList>{{"2", "2"}}));
     } catch (const std::exception& e) {
         QFAIL(e.what());
     }
