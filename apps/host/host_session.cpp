@@ -1,0 +1,41 @@
+#include "host_session.h"
+
+#include "connection.h"
+#include "query.h"
+
+namespace vorna::hostapp {
+
+void setSessionCompany(const QString& alias, double company)
+{
+    vorna::db::Database* db = vorna::db::Database::find(alias);
+    const QStringList statements = db->connection().dialect().fragment(vorna::db::Fragment::SetEmpresa);
+    for (const QString& statement : statements) {
+        vorna::db::Query q;
+        q.setDatabaseName(alias);
+        q.setSql(statement);
+        if (q.paramNames().contains(QStringLiteral("empresa"), Qt::CaseInsensitive))
+            q.paramByName(QStringLiteral("empresa")).setAsFloat(company);
+        q.execSql();
+    }
+}
+
+void writeSessionParameters(const QString& alias, const QStringList& params)
+{
+    vorna::db::Query q;
+    q.setDatabaseName(alias);
+    q.setSql(QStringLiteral("insert into vorna.vorna_session (name, c_value, n_value) "
+                            "values (:name, :c_value, :n_value)"));
+    int order = 0;
+    for (const QString& line : params) {
+        const qsizetype eq = line.indexOf(u'=');
+        const QString name = (eq < 0 ? line : line.left(eq)).trimmed();
+        if (name.isEmpty() || name.contains(QLatin1String("PASSWORD"), Qt::CaseInsensitive))
+            continue;
+        q.paramByName(QStringLiteral("name")).setAsString(QStringLiteral("*BDE*") + name);
+        q.paramByName(QStringLiteral("c_value")).setAsString(eq < 0 ? QString() : line.mid(eq + 1));
+        q.paramByName(QStringLiteral("n_value")).setAsInteger(++order);
+        q.execSql();
+    }
+}
+
+} // namespace vorna::hostapp

@@ -1,0 +1,231 @@
+// vorna-host: loads the label query module as the suite's host programs do. It opens the
+// plant database, makes the company current, leaves its connection parameters and interface
+// language as session rows, hands the connection to the module (DBSync), opens the label
+// query screen when the module has it, and releases the module (LibExit) before unloading it.
+// Any failure a module call reports is printed and ends the program with a non-zero status.
+
+#include "host_session.h"
+#include "vorna_label.h"
+
+#include "database.h"
+#include "db_error.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+#include <dlfcn.h>
+#include <memory>
+
+namespace {
+
+const QString kHostAlias = QStringLiteral("HOST");
+
+int fail(const QString& message, int status = 1)
+{
+    QTextStream(stderr) << "vorna-host: " << message << Qt::endl;
+    return status;
+}
+
+QString executableFolder()
+{
+    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath();
+}
+
+QString defaultModulePath()
+{
+    const QDir bin(executableFolder());
+    for (const QString& candidate : {bin.filePath(QStringLiteral("libvorna_label.so")),
+                                     bin.filePath(QStringLiteral("../lib/libvorna_label.so"))})
+        if (QFileInfo::exists(candidate))
+            return QFileInfo(candidate).canonicalFilePath();
+    return bin.filePath(QStringLiteral("libvorna_label.so"));
+}
+
+QString defaultPlantFolder()
+{
+    return QDir(executableFolder()).filePath(QStringLiteral("../demo-plant"));
+}
+
+QString serverPassword()
+{
+    const QString password = qEnvironmentVariable("VORNA_DB_PASSWORD");
+    return password.isEmpty() ? qEnvironmentVariable("PGPASSWORD") : password;
+}
+
+// The module's exports, looked up once it is loaded.
+struct Module
+{
+    void* library = nullptr;
+    Vorna_DBSync_Fn dbSync = nullptr;
+    Vorna_Ex_F_ConsultaEtiqueta_Fn consultaEtiqueta = nullptr;
+    Vorna_LibExit_Fn libExit = nullptr;
+    Vorna_LastError_Fn lastError = nullptr;
+
+    // The failure the last call reported, or empty text.
+    QString failure() const { return lastError ? QString::fromUtf8(lastError()) : QString(); }
+};
+
+template <class F> F symbol(void* library, const char* name)
+{
+    return reinterpret_cast<F>(dlsym(library, name));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // No Qt application object here: the module makes the one its windows need.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Opens the label query of the Vorna label module on a plant database.\n"
+                       "Without a database option it uses the embedded SQLite demo plant.\n"
+                       "Server passwords come from the environment: VORNA_DB_PASSWORD, else PGPASSWORD."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Shows this help and exits."));
+    const QCommandLineOption plant(QStringLiteral("plant"),
+                                   QStringLiteral("SQLite plant folder (default: the demo plant, %1).")
+                                       .arg(QDir::cleanPath(defaultPlantFolder())),
+                                   QStringLiteral("dir"));
+    const QCommandLineOption pgHost(
+        QStringLiteral("pg-host"),
+        QStringLiteral("PostgreSQL host name or socket folder; selects PostgreSQL."), QStringLiteral("host"));
+    const QCommandLineOption pgPort(QStringLiteral("pg-port"),
+                                    QStringLiteral("PostgreSQL port (default 5432)."), QStringLiteral("port"),
+                                    QStringLiteral("5432"));
+    const QCommandLineOption pgDatabase(QStringLiteral("pg-database"),
+                                        QStringLiteral("PostgreSQL database holding the plant."),
+                                        QStringLiteral("name"));
+    const QCommandLineOption pgUser(QStringLiteral("pg-user"),
+                                    QStringLiteral("PostgreSQL user (default postgres)."),
+                                    QStringLiteral("user"), QStringLiteral("postgres"));
+    const QCommandLineOption oracle(QStringLiteral("oracle"),
+                                    QStringLiteral("Oracle TNS alias or connect descriptor; selects Oracle."),
+                                    QStringLiteral("tns"));
+    const QCommandLineOption odbc(QStringLiteral("odbc"),
+                                  QStringLiteral("ODBC data source name or connection string; selects ODBC."),
+                                  QStringLiteral("dsn"));
+    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("Database user for Oracle or ODBC."),
+                                  QStringLiteral("name"));
+    const QCommandLineOption company(QStringLiteral("company"),
+                                     QStringLiteral("Company made current for the session (default 1)."),
+                                     QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption language(
+        QStringLiteral("language"),
+        QStringLiteral("Interface language: 1 Portuguese, 2 Spanish, 3 English (default 1)."),
+        QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption modulePath(
+        QStringLiteral("module"),
+        QStringLiteral("The module to load (default: libvorna_label.so beside this program or in ../lib)."),
+        QStringLiteral("path"));
+    const QCommandLineOption noScreen(
+        QStringLiteral("no-screen"),
+        QStringLiteral(
+            "Hands the connection over and releases the module without opening the label screen."));
+    parser.addOptions({help, plant, pgHost, pgPort, pgDatabase, pgUser, oracle, odbc, user, company, language,
+                       modulePath, noScreen});
+
+    if (!parser.parse(arguments))
+        return fail(parser.errorText(), 2);
+    if (parser.isSet(help)) {
+        // Without an application object the parser does not know the program's name.
+        QTextStream(stdout) << parser.helpText().replace(QLatin1String("<executable_name>"),
+                                                         QLatin1String("vorna-host"));
+        return 0;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return fail(QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first()), 2);
+
+    const int engines = int(parser.isSet(pgHost)) + int(parser.isSet(oracle)) + int(parser.isSet(odbc)) +
+                        int(parser.isSet(plant));
+    if (engines > 1)
+        return fail(QStringLiteral("choose one database: --plant, --pg-host, --oracle or --odbc"), 2);
+    bool ok = false;
+    const double companyCode = parser.value(company).toDouble(&ok);
+    if (!ok)
+        return fail(QStringLiteral("--company needs a number, not %1").arg(parser.value(company)), 2);
+    const int languageNumber = parser.value(language).toInt(&ok);
+    if (!ok)
+        return fail(QStringLiteral("--language needs a number, not %1").arg(parser.value(language)), 2);
+
+    QString driver;
+    QStringList params;
+    if (parser.isSet(pgHost)) {
+        if (!parser.isSet(pgDatabase))
+            return fail(QStringLiteral("--pg-database is required with --pg-host"), 2);
+        driver = QStringLiteral("POSTGRESQL");
+        params << QStringLiteral("SERVER NAME=") + parser.value(pgHost)
+               << QStringLiteral("PORT=") + parser.value(pgPort)
+               << QStringLiteral("DATABASE NAME=") + parser.value(pgDatabase)
+               << QStringLiteral("USER NAME=") + parser.value(pgUser);
+    } else if (parser.isSet(oracle) || parser.isSet(odbc)) {
+        driver = parser.isSet(oracle) ? QStringLiteral("ORACLE") : QStringLiteral("ODBC");
+        params << QStringLiteral("SERVER NAME=") + parser.value(parser.isSet(oracle) ? oracle : odbc)
+               << QStringLiteral("USER NAME=") + parser.value(user);
+    } else {
+        driver = QStringLiteral("SQLITE");
+        const QString folder = parser.isSet(plant) ? parser.value(plant) : defaultPlantFolder();
+        params << QStringLiteral("SERVER NAME=") + QDir::cleanPath(QDir(folder).absolutePath());
+    }
+    const QStringList sessionRows = QStringList(params)
+                                    << QStringLiteral("DEFAULT COMPANY=") + parser.value(company)
+                                    << QStringLiteral("LANGUAGE=") + QString::number(languageNumber);
+    if (driver != QLatin1String("SQLITE"))
+        params << QStringLiteral("PASSWORD=") + serverPassword();
+
+    // The host's connection: open before the module comes, closed after it has gone.
+    std::unique_ptr<vorna::db::Database> database;
+    try {
+        database = std::make_unique<vorna::db::Database>(kHostAlias);
+        database->setDriverName(driver);
+        database->setParams(params);
+        database->open();
+        vorna::hostapp::setSessionCompany(kHostAlias, companyCode);
+        vorna::hostapp::writeSessionParameters(kHostAlias, sessionRows);
+    } catch (const vorna::db::DbError& e) {
+        return fail(QStringLiteral("database: %1").arg(e.message()));
+    }
+
+    const QString path = parser.isSet(modulePath) ? parser.value(modulePath) : defaultModulePath();
+    Module module;
+    module.library = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!module.library)
+        return fail(QStringLiteral("cannot load the module: %1").arg(QString::fromLocal8Bit(dlerror())));
+    module.dbSync = symbol<Vorna_DBSync_Fn>(module.library, "DBSync");
+    module.libExit = symbol<Vorna_LibExit_Fn>(module.library, "LibExit");
+    module.lastError = symbol<Vorna_LastError_Fn>(module.library, "Vorna_LastError");
+    module.consultaEtiqueta = symbol<Vorna_Ex_F_ConsultaEtiqueta_Fn>(module.library, "Ex_F_ConsultaEtiqueta");
+    if (!module.dbSync || !module.libExit) {
+        dlclose(module.library);
+        return fail(QStringLiteral("%1 is not the label module: DBSync or LibExit is missing").arg(path));
+    }
+
+    // Each call's failure names the call; the first one ends the session.
+    QString failure;
+    module.dbSync(0, database->handle(), 0);
+    if (const QString text = module.failure(); !text.isEmpty())
+        failure = QStringLiteral("DBSync: ") + text;
+    if (failure.isEmpty() && !parser.isSet(noScreen)) {
+        if (module.consultaEtiqueta) {
+            module.consultaEtiqueta(0, 1);
+            if (const QString text = module.failure(); !text.isEmpty())
+                failure = QStringLiteral("Ex_F_ConsultaEtiqueta: ") + text;
+        } else {
+            QTextStream(stdout) << "The label query screen is not available yet in this module." << Qt::endl;
+        }
+    }
+
+    // LibExit runs whatever happened before: the module must release its objects before unload.
+    module.libExit();
+    if (const QString text = module.failure(); !text.isEmpty() && failure.isEmpty())
+        failure = QStringLiteral("LibExit: ") + text;
+    dlclose(module.library);
+
+    if (!failure.isEmpty())
+        return fail(failure);
+    return 0;
+}

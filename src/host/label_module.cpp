@@ -1,0 +1,141 @@
+#include "label_module.h"
+
+#include "U_Datamodule_Library.h"
+#include "U_VORNA.h"
+#include "application.h"
+#include "grid_suite.h"
+#include "module_format.h"
+
+#include <QApplication>
+#include <QRegularExpression>
+#include <utility>
+
+namespace vorna::host {
+
+using vorna::session::DataModule_Library;
+using vorna::session::TDataModule_Library;
+
+namespace {
+
+// Plain values only: nothing here may need destroying when the library is unloaded.
+bool g_started = false;
+QApplication* g_ownApplication = nullptr;
+
+// Qt keeps references to these for the application object's whole life.
+int g_argc = 1;
+char g_arg0[] = "vorna_label";
+char* g_argv[] = {g_arg0, nullptr};
+
+void ensureApplication()
+{
+    if (QCoreApplication::instance())
+        return; // the host's: the module shares it
+    g_ownApplication = new QApplication(g_argc, g_argv);
+}
+
+void releaseOwnApplication()
+{
+    if (!g_ownApplication)
+        return;
+    // A screen shown without waiting may still be open: it keeps its application object.
+    if (!QApplication::topLevelWidgets().isEmpty())
+        return;
+    delete std::exchange(g_ownApplication, nullptr);
+}
+
+// DBSync step 2: the error window's Translate becomes the application object's one
+// exception handler, replacing whatever was installed. The error window installs it here,
+// through vorna::app::Application::instance().setExceptionHandler, when it arrives.
+void installErrorWindowHandler() {}
+
+// A parameter text as lines: line breaks of any kind separate them, and a final break ends
+// the last line rather than starting an empty one.
+QStringList textLines(const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = text.split(lineBreak);
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+} // namespace
+
+void startUp()
+{
+    if (g_started)
+        return;
+    ensureApplication();
+    vorna::session::grid::dxInitialize();
+
+    // Long-lived objects, in this order, none shown:
+    // 1st F_PesquisaGlobal, 2nd F_PesquisaGlobal2, 3rd F_PesquisaGlobal5,
+    // 4th F_PesquisaGlobal5Report: created here with the search dialogs.
+    // 5th F_Erro: created here with the error window.
+    // 6th the data module.
+    if (!DataModule_Library)
+        DataModule_Library = new TDataModule_Library();
+
+    vorna::session::setShortDateFormat(QStringLiteral("dd/mm/yyyy"));
+    g_started = true;
+}
+
+bool isStarted()
+{
+    return g_started;
+}
+
+bool ownsApplication()
+{
+    return g_ownApplication != nullptr;
+}
+
+void dbSync(vorna::db::ConnectionHandle handle)
+{
+    // 1. The application object and the module's objects exist.
+    startUp();
+    // 2. The one exception handler.
+    installErrorWindowHandler();
+
+    vorna::db::Database& db = *DataModule_Library->Database1;
+    // 3. Closing a handed-over handle only detaches it.
+    db.closeDataSets();
+    db.close();
+    // 4.
+    db.attach(handle);
+    // 5. A failure here leaves the new handle attached, with the previous parameters and language.
+    const QString parameters = vorna::session::SincronizarParametrosSessao();
+    // 6. The parameter list can only be replaced while no connection is held.
+    db.detach();
+    // 7.
+    db.setParams(textLines(parameters));
+    // 8.
+    db.attach(handle);
+    // 9.
+    bool ok = false;
+    int language = db.param(QStringLiteral("LANGUAGE")).toInt(&ok);
+    if (!ok)
+        language = 1;
+    DataModule_Library->siLangDispatcher_Main->setActiveLanguage(language);
+}
+
+void libExit()
+{
+    // The handler belongs to the error window, which goes now: nothing may call it afterwards.
+    vorna::app::Application::instance().clearExceptionHandler();
+
+    // In creation order: copy the reference, clear it, free the object.
+    // 1st to 4th: the search dialogs, released here with them.
+    // 5th: F_Erro, released here with the error window.
+    // 6th: the data module; its database releases the host's handle without closing it.
+    if (TDataModule_Library* dataModule = std::exchange(DataModule_Library, nullptr))
+        delete dataModule;
+
+    vorna::session::grid::dxFinalize();
+    g_started = false;
+    releaseOwnApplication();
+}
+
+} // namespace vorna::host

@@ -1,0 +1,293 @@
+// The module's life in-process, once per engine: start-up touches no database, DBSync takes
+// over the host's connection, parameters and language, and LibExit frees everything while the
+// host's connection stays open.
+
+#include "label_module.h"
+
+#include "U_Datamodule_Library.h"
+#include "U_VORNA.h"
+#include "application.h"
+#include "db_error.h"
+#include "grid_suite.h"
+#include "host_session.h"
+#include "module_format.h"
+#include "test_plant.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <optional>
+
+using namespace vorna::host;
+using vorna::db::Database;
+using vorna::session::DataModule_Library;
+using vorna::testplant::TestPlant;
+
+namespace {
+
+const QString kHost = QStringLiteral("HOST");
+
+struct SessionRow
+{
+    QString name;
+    std::optional<QString> value;
+};
+
+void insertRows(const QString& alias, const QList<SessionRow>& rows)
+{
+    int order = 0;
+    for (const SessionRow& r : rows)
+        vorna::testplant::execSql(alias,
+                                  QStringLiteral("insert into vorna.vorna_session (name, c_value, n_value) "
+                                                 "values (:name, :c_value, :n_value)"),
+                                  {{QStringLiteral("name"), r.name},
+                                   {QStringLiteral("c_value"), r.value ? QVariant(*r.value) : QVariant()},
+                                   {QStringLiteral("n_value"), ++order}});
+}
+
+int sessionRowCount(const QString& alias)
+{
+    return vorna::testplant::selectValue(alias, QStringLiteral("select count(*) n from vorna.vorna_session"))
+        .toInt();
+}
+
+int activeLanguage()
+{
+    return DataModule_Library->siLangDispatcher_Main->activeLanguage();
+}
+
+QString qtText(const char* source)
+{
+    return QCoreApplication::translate("QPlatformTheme", source);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<SessionRow>)
+
+class TestLabelModule : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<TestPlant> m_plant;
+    std::unique_ptr<Database> m_host; // the host's connection, fresh for every test
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        // No settings: the module's own connection parameters stay empty.
+        qputenv("VORNA_LABEL_CONFIG", m_dir.filePath(QStringLiteral("none.conf")).toUtf8());
+        m_plant = std::make_unique<TestPlant>();
+    }
+    void cleanupTestCase() { m_plant.reset(); }
+    void init() { m_host = m_plant->connect(kHost); }
+    void cleanup()
+    {
+        vorna::app::Application::instance().clearExceptionHandler();
+        if (isStarted() || DataModule_Library)
+            libExit();
+        m_host.reset();
+    }
+
+    void startUpTouchesNoDatabase()
+    {
+        QVERIFY(!isStarted());
+        QVERIFY(!DataModule_Library);
+        startUp();
+        QVERIFY(isStarted());
+        QVERIFY(DataModule_Library);
+        QVERIFY(!ownsApplication()); // the test's QApplication is shared
+        QVERIFY(!DataModule_Library->Database1->connected());
+        QCOMPARE(Database::find(QStringLiteral("data_base")), DataModule_Library->Database1);
+        QCOMPARE(activeLanguage(), 1);
+        QVERIFY(!vorna::app::Application::instance().hasExceptionHandler());
+        QVERIFY(vorna::session::grid::finalizationsPending());
+        QCOMPARE(vorna::session::shortDateFormat(), QStringLiteral("dd/mm/yyyy"));
+        QCOMPARE(vorna::session::dateToStr(QDate(2024, 3, 5)), QStringLiteral("05/03/2024"));
+
+        auto* first = DataModule_Library;
+        startUp();
+        QCOMPARE(DataModule_Library, first);
+    }
+
+    void dbSync_data()
+    {
+        QTest::addColumn<QList<SessionRow>>("rows");
+        QTest::addColumn<QStringList>("params");
+        QTest::addColumn<int>("language");
+
+        QTest::newRow("no rows") << QList<SessionRow>{} << QStringList{} << 1;
+        QTest::newRow("Spanish")
+            << QList<SessionRow>{{QStringLiteral("*BDE*SERVER NAME"), QStringLiteral("srv")},
+                                 {QStringLiteral("*BDE*LANGUAGE"), QStringLiteral("2")}}
+            << QStringList{QStringLiteral("SERVER NAME=srv"), QStringLiteral("LANGUAGE=2")} << 2;
+        QTest::newRow("English") << QList<SessionRow>{{QStringLiteral("*BDE*LANGUAGE"), QStringLiteral("3")}}
+                                 << QStringList{QStringLiteral("LANGUAGE=3")} << 3;
+        QTest::newRow("name in lower case")
+            << QList<SessionRow>{{QStringLiteral("*BDE*language"), QStringLiteral("2")}}
+            << QStringList{QStringLiteral("language=2")} << 2;
+        QTest::newRow("not a number")
+            << QList<SessionRow>{{QStringLiteral("*BDE*LANGUAGE"), QStringLiteral("abc")}}
+            << QStringList{QStringLiteral("LANGUAGE=abc")} << 1;
+        QTest::newRow("not an integer")
+            << QList<SessionRow>{{QStringLiteral("*BDE*LANGUAGE"), QStringLiteral("2.5")}}
+            << QStringList{QStringLiteral("LANGUAGE=2.5")} << 1;
+        QTest::newRow("empty") << QList<SessionRow>{{QStringLiteral("*BDE*LANGUAGE"), std::nullopt}}
+                               << QStringList{QStringLiteral("LANGUAGE=")} << 1;
+    }
+    void dbSync()
+    {
+        QFETCH(QList<SessionRow>, rows);
+        QFETCH(QStringList, params);
+        QFETCH(int, language);
+        startUp();
+        DataModule_Library->siLangDispatcher_Main->setActiveLanguage(3); // a language to leave
+        if (language == 3)
+            DataModule_Library->siLangDispatcher_Main->setActiveLanguage(1);
+        QList<vorna::db::Fragment> afterConnectSteps;
+        DataModule_Library->onAfterConnectStep = [&](vorna::db::Fragment f) { afterConnectSteps << f; };
+        insertRows(kHost, rows);
+
+        vorna::host::dbSync(m_host->handle());
+
+        Database* db = DataModule_Library->Database1;
+        QCOMPARE(db->params(), params);
+        QCOMPARE(activeLanguage(), language);
+        QCOMPARE(db->handle(), m_host->handle());
+        QVERIFY(!db->ownsConnection());
+        QVERIFY(afterConnectSteps.isEmpty()); // attaching is no connection of the module's own
+        QCOMPARE(sessionRowCount(kHost), 0);
+    }
+
+    void queriesRunOnTheHostConnection()
+    {
+        vorna::hostapp::setSessionCompany(kHost, 4);
+        vorna::host::dbSync(m_host->handle());
+        QCOMPARE(vorna::session::EmpresaAtual(), 4);
+    }
+
+    void secondDbSyncFindsNoRows()
+    {
+        insertRows(kHost, {{QStringLiteral("*BDE*SERVER NAME"), QStringLiteral("srv")},
+                           {QStringLiteral("*BDE*LANGUAGE"), QStringLiteral("2")}});
+        vorna::host::dbSync(m_host->handle());
+        QCOMPARE(activeLanguage(), 2);
+        QCOMPARE(DataModule_Library->Database1->params().size(), 2);
+
+        vorna::host::dbSync(m_host->handle());
+        QVERIFY(DataModule_Library->Database1->params().isEmpty());
+        QCOMPARE(activeLanguage(), 1);
+        QCOMPARE(DataModule_Library->Database1->handle(), m_host->handle());
+    }
+
+    void hostRowsBecomeModuleParameters()
+    {
+        // What the host program writes: everything but secrets.
+        vorna::hostapp::writeSessionParameters(
+            kHost, {QStringLiteral("SERVER NAME=/plant"), QStringLiteral("USER NAME=vorna"),
+                    QStringLiteral("PASSWORD=segredo"), QStringLiteral("ROLE PASSWORD=ROLE1"),
+                    QStringLiteral("DEFAULT COMPANY=2"), QStringLiteral("LANGUAGE=3")});
+        const QList<QStringList> stored = vorna::testplant::selectRows(
+            kHost, QStringLiteral("select name, c_value from vorna.vorna_session order by n_value"));
+        for (const QStringList& row : stored)
+            QVERIFY2(!row.join(u' ').contains(QLatin1String("segredo")) &&
+                         !row.join(u' ').contains(QLatin1String("ROLE1")),
+                     "no secret may be stored in the session table");
+
+        vorna::host::dbSync(m_host->handle());
+        QCOMPARE(DataModule_Library->Database1->params(),
+                 (QStringList{QStringLiteral("SERVER NAME=/plant"), QStringLiteral("USER NAME=vorna"),
+                              QStringLiteral("DEFAULT COMPANY=2"), QStringLiteral("LANGUAGE=3")}));
+        QCOMPARE(activeLanguage(), 3);
+    }
+
+    void failedSessionReadKeepsParametersAndLanguage()
+    {
+        TestPlant plant;
+        auto first = plant.connect(QStringLiteral("HOST_A"));
+        insertRows(QStringLiteral("HOST_A"), {{QStringLiteral("*BDE*SERVER NAME"), QStringLiteral("srv")},
+                                              {QStringLiteral("*BDE*LANGUAGE"), QStringLiteral("3")}});
+        vorna::host::dbSync(first->handle());
+        const QStringList params = DataModule_Library->Database1->params();
+        QCOMPARE(activeLanguage(), 3);
+
+        vorna::testplant::execSql(QStringLiteral("HOST_A"), QStringLiteral("drop view vorna.vorna_session"));
+        auto second = plant.connect(QStringLiteral("HOST_B"));
+        QVERIFY_THROWS_EXCEPTION(vorna::db::DbError, vorna::host::dbSync(second->handle()));
+
+        QCOMPARE(DataModule_Library->Database1->handle(), second->handle());
+        QCOMPARE(DataModule_Library->Database1->params(), params);
+        QCOMPARE(activeLanguage(), 3);
+    }
+
+    void invalidHandleIsRefused_data()
+    {
+        QTest::addColumn<quintptr>("handle");
+        QTest::newRow("null") << quintptr(0);
+        QTest::newRow("made up") << quintptr(0x1000);
+    }
+    void invalidHandleIsRefused()
+    {
+        QFETCH(quintptr, handle);
+        vorna::host::dbSync(m_host->handle());
+        try {
+            vorna::host::dbSync(reinterpret_cast<void*>(handle));
+            QFAIL("a handle of no open connection must be refused");
+        } catch (const vorna::db::DbError& e) {
+            QCOMPARE(e.message(), QStringLiteral("Invalid database handle"));
+        }
+        QVERIFY(!DataModule_Library->Database1->connected());
+        QVERIFY(m_host->connected());
+    }
+
+    void libExitWithoutDbSync()
+    {
+        startUp();
+        QPointer<vorna::session::TDataModule_Library> dataModule = DataModule_Library;
+        QPointer<Database> database = DataModule_Library->Database1;
+        libExit();
+        QVERIFY(dataModule.isNull());
+        QVERIFY(database.isNull());
+        QVERIFY(!DataModule_Library);
+        QVERIFY(!Database::find(QStringLiteral("Data_Base")));
+        QVERIFY(!vorna::session::grid::finalizationsPending());
+        QVERIFY(!isStarted());
+
+        // A later call starts the module afresh.
+        startUp();
+        QVERIFY(DataModule_Library);
+        QVERIFY(DataModule_Library != nullptr && Database::find(QStringLiteral("Data_Base")));
+    }
+
+    void libExitLeavesTheHostConnectionOpen()
+    {
+        insertRows(kHost, {{QStringLiteral("*BDE*LANGUAGE"), QStringLiteral("2")}});
+        vorna::host::dbSync(m_host->handle());
+        QCOMPARE(qtText("Save"), QStringLiteral("Guardar"));
+        vorna::app::Application::instance().setExceptionHandler([](QObject*, const std::exception&) {});
+
+        libExit();
+        QVERIFY(!DataModule_Library);
+        QVERIFY(!vorna::app::Application::instance().hasExceptionHandler());
+        QCOMPARE(qtText("Save"), QStringLiteral("Save"));
+        QVERIFY(m_host->connected());
+        QCOMPARE(sessionRowCount(kHost), 0); // the host's connection still answers
+    }
+
+    void libExitTwiceIsHarmless()
+    {
+        startUp();
+        libExit();
+        libExit();
+        QVERIFY(!DataModule_Library);
+        QVERIFY(!vorna::session::grid::finalizationsPending());
+    }
+};
+
+QTEST_MAIN(TestLabelModule)
+#include "tst_label_module.moc"
