@@ -1,0 +1,25 @@
+#include "camera.h"
+
+#include <QCoreApplication>
+#include <QPixmap>
+#include <QTextStream>
+#include <QWidget>
+
+namespace vorna::screenshots {
+
+bool Camera::take(QWidget* window, const QString& name)
+{
+    const bool wasVisible = window->isVisible();
+    window->show();
+    // Layouts and style sheets settle on the posted events of the show.
+    QCoreApplication::sendPostedEvents();
+    const QString file = m_folder.filePath(name + QStringLiteral(".png"));
+    const bool saved = window->grab().save(file);
+    if (!wasVisible)
+        window->hide();
+    QTextStream(stdout) << (saved ? "saved " : "FAILED ") << file << Qt::endl;
+    ++(saved ? m_taken : m_failed);
+    return saved;
+}
+
+} // namespace vorna::screenshots

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDir>
+#include <QString>
+
+class QWidget;
+
+namespace vorna::screenshots {
+
+// Saves pictures of windows into one folder.
+class Camera
+{
+public:
+    explicit Camera(const QDir& folder) : m_folder(folder) {}
+
+    // Shows the window (without waiting for anything), saves <name>.png and hides it again.
+    // False when the file could not be written.
+    bool take(QWidget* window, const QString& name);
+
+    int taken() const { return m_taken; }
+    int failed() const { return m_failed; }
+
+private:
+    QDir m_folder;
+    int m_taken = 0;
+    int m_failed = 0;
+};
+
+// One function per window: it builds the window in each state worth seeing and takes it.
+using Shot = void (*)(Camera&);
+
+// Windows of the common screen framework.
+void shootSingleForm5(Camera& camera);
+void shootMessageWindow(Camera& camera);
+
+} // namespace vorna::screenshots

@@ -1,0 +1,129 @@
+#include "U_ImpressaoEtiquetasMensagem.h"
+
+#include "access_keys.h"
+#include "application.h"
+#include "fonts.h"
+#include "modal_result.h"
+#include "sound_files.h"
+#include "sound_output.h"
+#include "sound_player.h"
+
+#include <QApplication>
+#include <QShowEvent>
+#include <QStyle>
+
+using namespace vorna::framework;
+
+namespace {
+
+template <class F> void guarded(QObject* sender, F&& handler)
+{
+    vorna::app::Application::instance().guarded(sender, std::forward<F>(handler));
+}
+
+} // namespace
+
+TF_ImpressaoEtiquetasMensagem::TF_ImpressaoEtiquetasMensagem(QWidget* parent) : QDialog(parent)
+{
+    vorna::widgets::installFontSubstitutes();
+    Ui::TF_ImpressaoEtiquetasMensagem::setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    m_titleHeight = Label1->height();
+
+    // The system's menu colour behind the message.
+    QPalette panel = Panel1->palette();
+    panel.setColor(QPalette::Window, QApplication::palette("QMenu").color(QPalette::Window));
+    Panel1->setPalette(panel);
+
+    SpeedButton2->setIcon(style()->standardIcon(QStyle::SP_DialogYesButton));
+    SpeedButton1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    SpeedButton3->setIcon(style()->standardIcon(QStyle::SP_DialogNoButton));
+    for (QPushButton* button : {SpeedButton2, SpeedButton1, SpeedButton3})
+        vorna::widgets::clickOnAccessKey(button);
+
+    PlayerErro = new vorna::sound::SoundPlayer(this);
+    PlayerErro->setObjectName(QStringLiteral("PlayerErro"));
+    PlayerErro->setFileName(vorna::sound::errorSoundFile());
+
+    connect(SpeedButton2, &QPushButton::clicked, this,
+            [this] { guarded(SpeedButton2, [this] { SpeedButton2Click(SpeedButton2); }); });
+    connect(SpeedButton3, &QPushButton::clicked, this,
+            [this] { guarded(SpeedButton3, [this] { SpeedButton3Click(SpeedButton3); }); });
+    connect(SpeedButton1, &QPushButton::clicked, this,
+            [this] { guarded(SpeedButton1, [this] { BitBtn1Click(SpeedButton1); }); });
+    connect(No2, &QAction::triggered, this, [this] { guarded(No2, [this] { SpeedButton3Click(No2); }); });
+}
+
+TF_ImpressaoEtiquetasMensagem::~TF_ImpressaoEtiquetasMensagem() = default;
+
+void TF_ImpressaoEtiquetasMensagem::SomErro() noexcept
+{
+    try {
+        PlayerErro->setEnabled(PlayerErro->fileExists());
+        if (PlayerErro->isEnabled()) {
+            PlayerErro->open();
+            PlayerErro->play();
+        } else {
+            vorna::sound::beep();
+        }
+    } catch (...) {
+        // A sound never keeps the message from showing.
+    }
+}
+
+void TF_ImpressaoEtiquetasMensagem::SpeedButton2Click(QObject*)
+{
+    resultado = AnswerSim;
+    if (QWidget* focused = focusWidget())
+        focused->clearFocus();
+    done(mrOk);
+}
+
+void TF_ImpressaoEtiquetasMensagem::SpeedButton3Click(QObject*)
+{
+    resultado = AnswerNao;
+    if (QWidget* focused = focusWidget())
+        focused->clearFocus();
+    done(mrCancel);
+}
+
+void TF_ImpressaoEtiquetasMensagem::BitBtn1Click(QObject*)
+{
+    resultado = AnswerOk;
+    done(mrOk);
+}
+
+void TF_ImpressaoEtiquetasMensagem::FormShow(QObject*)
+{
+    SomErro();
+}
+
+void TF_ImpressaoEtiquetasMensagem::reject()
+{
+    guarded(this, [this] { SpeedButton3Click(this); });
+}
+
+void TF_ImpressaoEtiquetasMensagem::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    // The title grows downwards when it wraps.
+    Label1->resize(Label1->width(), qMax(m_titleHeight, Label1->heightForWidth(Label1->width())));
+    focusFirstAnswer();
+    guarded(this, [this] { FormShow(this); });
+}
+
+void TF_ImpressaoEtiquetasMensagem::focusFirstAnswer()
+{
+    // Enter and Space answer with the focused button: the first visible one in tab order.
+    QWidget* focused = focusWidget();
+    if (focused && focused->isVisibleTo(this))
+        return;
+    for (QPushButton* button : {SpeedButton2, SpeedButton3, SpeedButton1}) {
+        if (button->isVisibleTo(this)) {
+            button->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}

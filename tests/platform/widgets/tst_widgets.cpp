@@ -1,0 +1,126 @@
+#include "access_keys.h"
+#include "db_grid.h"
+#include "fonts.h"
+
+#include <QFontDatabase>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using vorna::widgets::DbGrid;
+
+class TstWidgets : public QObject
+{
+    Q_OBJECT
+private slots:
+    void gridSelectedColumn_data();
+    void gridSelectedColumn();
+    void gridWithoutRowsKeepsColumn();
+    void accessKeyClicksAtOnce_data();
+    void accessKeyClicksAtOnce();
+    void windowsFacesMapToInstalledFaces_data();
+    void windowsFacesMapToInstalledFaces();
+};
+
+void TstWidgets::gridSelectedColumn_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("select");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("next column, same row") << 2 << 0 << 1 << 1;
+    QTest::newRow("last column") << 1 << 0 << 3 << 3;
+    QTest::newRow("back to the first") << 0 << 3 << 0 << 0;
+    QTest::newRow("past the last is refused") << 1 << 2 << 4 << 2;
+    QTest::newRow("negative is refused") << 1 << 2 << -1 << 2;
+}
+
+void TstWidgets::gridSelectedColumn()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(int, select);
+    QFETCH(int, expected);
+    QStandardItemModel model(3, 4);
+    DbGrid grid;
+    grid.setModel(&model);
+    QCOMPARE(grid.columnCount(), 4);
+    grid.setCurrentIndex(model.index(row, column));
+
+    grid.setSelectedIndex(select);
+    QCOMPARE(grid.selectedIndex(), expected);
+    QCOMPARE(grid.currentIndex(), model.index(row, expected));
+}
+
+void TstWidgets::gridWithoutRowsKeepsColumn()
+{
+    QStandardItemModel model(0, 3);
+    DbGrid grid;
+    grid.setModel(&model);
+    grid.setSelectedIndex(2);
+    QCOMPARE(grid.selectedIndex(), 2);
+    QVERIFY(!grid.currentIndex().isValid());
+    model.appendRow({new QStandardItem, new QStandardItem, new QStandardItem});
+    grid.setSelectedIndex(1);
+    QCOMPARE(grid.currentIndex(), model.index(0, 1));
+}
+
+void TstWidgets::accessKeyClicksAtOnce_data()
+{
+    QTest::addColumn<bool>("visible");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<int>("clicks");
+    QTest::newRow("visible and enabled") << true << true << 1;
+    QTest::newRow("hidden") << false << true << 0;
+    QTest::newRow("disabled") << true << false << 0;
+}
+
+void TstWidgets::accessKeyClicksAtOnce()
+{
+    QFETCH(bool, visible);
+    QFETCH(bool, enabled);
+    QFETCH(int, clicks);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* other = new QPushButton(QStringLiteral("&Outro"));
+    auto* button = new QPushButton(QStringLiteral("&Gravar"));
+    layout->addWidget(other);
+    layout->addWidget(button);
+    vorna::widgets::clickOnAccessKey(button);
+    button->setVisible(visible);
+    button->setEnabled(enabled);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    other->setFocus();
+    QSignalSpy clicked(button, &QPushButton::clicked);
+
+    QTest::keyClick(other, Qt::Key_G, Qt::AltModifier);
+    // Counted straight away: no animation timer stands between the key and the click.
+    QCOMPARE(clicked.count(), clicks);
+}
+
+void TstWidgets::windowsFacesMapToInstalledFaces_data()
+{
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<QString>("installed");
+    QTest::newRow("MS Sans Serif") << "MS Sans Serif"
+                                   << "Liberation Sans";
+    QTest::newRow("Times New Roman") << "Times New Roman"
+                                     << "Liberation Serif";
+    QTest::newRow("Arial Narrow") << "Arial Narrow"
+                                  << "Liberation Sans Narrow";
+}
+
+void TstWidgets::windowsFacesMapToInstalledFaces()
+{
+    QFETCH(QString, face);
+    QFETCH(QString, installed);
+    if (!QFontDatabase::families().contains(installed))
+        QSKIP("The Liberation fonts are not installed");
+    vorna::widgets::installFontSubstitutes();
+    QCOMPARE(QFontInfo(QFont(face, 8)).family(), installed);
+}
+
+QTEST_MAIN(TstWidgets)
+#include "tst_widgets.moc"
