@@ -77,8 +77,9 @@ public:
     void FormKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift) override
     {
         TF_Single_Form5::FormKeyDown(sender, key, shift);
+        // A click in code runs the exit handler even with the button disabled.
         if (key == Qt::Key_F10)
-            B_Sair->click();
+            B_SairClick(B_Sair);
         if (key == Qt::Key_Asterisk)
             key = 0;
     }
@@ -97,6 +98,13 @@ private:
     QStandardItemModel m_model;
 };
 
+// The bare frame: a descendant of the frame alone keeps the size its layout gives it.
+class TF_Moldura : public TF_Global_Form5
+{
+public:
+    TF_Moldura() { resize(500, 300); }
+};
+
 } // namespace
 
 class TstBaseForms : public QObject
@@ -107,6 +115,7 @@ private slots:
     void cleanup();
 
     void layoutOfTheFamily();
+    void bareFrameHasFixedBorder();
     void enterMovesToNextControl_data();
     void enterMovesToNextControl();
     void enterInDataGridSelectsNextColumn_data();
@@ -156,6 +165,10 @@ TF_Teste* TstBaseForms::showForm()
 void TstBaseForms::layoutOfTheFamily()
 {
     TF_Teste* form = showForm();
+    QCOMPARE(form->windowTitle(), QStringLiteral("<Inserir um Título>"));
+    QVERIFY(form->windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(form->minimumSize() != form->maximumSize()); // sizeable
     QCOMPARE(form->B_Sair->text(), QStringLiteral("&Sair"));
     QCOMPARE(form->B_Sair->toolTip(), QStringLiteral("Fechar a tela"));
     QVERIFY(form->B_Sair->font().bold());
@@ -171,6 +184,16 @@ void TstBaseForms::layoutOfTheFamily()
     // The tool bar spans the window, its content starts below it.
     QCOMPARE(form->Panel_ToolBar->width(), form->width());
     QVERIFY(form->edtPrimeiro->mapTo(form, QPoint()).y() >= 37);
+}
+
+void TstBaseForms::bareFrameHasFixedBorder()
+{
+    FormPtr<TF_Moldura> frame(TF_Global_Form5::Create<TF_Moldura>());
+    QCOMPARE(frame->minimumSize(), QSize(500, 300));
+    QCOMPARE(frame->maximumSize(), QSize(500, 300));
+    QCOMPARE(frame->windowTitle(), QStringLiteral("<Inserir um Título>"));
+    QVERIFY(!(frame->windowFlags() & Qt::WindowMinimizeButtonHint));
+    QCOMPARE(frame->ToolBar1->findChildren<QToolButton*>().size(), 0);
 }
 
 void TstBaseForms::enterMovesToNextControl_data()
@@ -292,7 +315,7 @@ void TstBaseForms::exitCommandRunsDescendantsHandler_data()
     QTest::newRow("menu item with the exit button disabled") << "menu" << false << true;
     QTest::newRow("exit button") << "button" << true << true;
     QTest::newRow("disabled exit button clicked") << "button" << false << false;
-    QTest::newRow("F10 through the descendant's key preview") << "f10" << true << true;
+    QTest::newRow("F10 through the descendant's key preview, exit button disabled") << "f10" << false << true;
 }
 
 void TstBaseForms::exitCommandRunsDescendantsHandler()
