@@ -64,7 +64,7 @@ void holdLibrary()
 
 void releaseLibrary()
 {
-    if (vorna::session::grid::finalizationsPending())
+    if (vorna::session::grid::finalizationsPending() || vorna::host::mustStayLoaded())
         return;
     if (void* self = std::exchange(g_selfReference, nullptr))
         dlclose(self);
@@ -94,7 +94,8 @@ void DBSync(int32_t reserved1, void* handle, int32_t reserved3)
 }
 
 // Ex_F_ConsultaEtiqueta(int32_t reserved1, uint8_t modal): the label query screen's export
-// goes here, run through callExport() and followed by holdLibrary() like DBSync.
+// goes here, run through callExport() and followed by holdLibrary() like DBSync. A screen
+// shown without waiting is handed to vorna::host::keepLoadedWhileAlive().
 
 void LibExit(void)
 {

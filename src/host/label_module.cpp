@@ -7,6 +7,8 @@
 #include "module_format.h"
 
 #include <QApplication>
+#include <QList>
+#include <QPointer>
 #include <QRegularExpression>
 #include <utility>
 
@@ -25,6 +27,12 @@ QApplication* g_ownApplication = nullptr;
 int g_argc = 1;
 char g_arg0[] = "vorna_label";
 char* g_argv[] = {g_arg0, nullptr};
+
+QList<QPointer<QObject>>& keptAlive()
+{
+    static QList<QPointer<QObject>> objects;
+    return objects;
+}
 
 void ensureApplication()
 {
@@ -136,6 +144,18 @@ void libExit()
     vorna::session::grid::dxFinalize();
     g_started = false;
     releaseOwnApplication();
+}
+
+void keepLoadedWhileAlive(QObject* object)
+{
+    if (object)
+        keptAlive().append(object);
+}
+
+bool mustStayLoaded()
+{
+    keptAlive().removeAll(nullptr);
+    return !keptAlive().isEmpty() || (g_ownApplication && !g_started);
 }
 
 } // namespace vorna::host

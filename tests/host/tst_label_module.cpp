@@ -279,6 +279,22 @@ private slots:
         QCOMPARE(sessionRowCount(kHost), 0); // the host's connection still answers
     }
 
+    void windowsOutlivingLibExitKeepTheLibrary()
+    {
+        startUp();
+        QVERIFY(!mustStayLoaded());
+        auto screen = std::make_unique<QObject>();
+        auto other = std::make_unique<QObject>();
+        keepLoadedWhileAlive(screen.get());
+        keepLoadedWhileAlive(other.get());
+        libExit();
+        QVERIFY(mustStayLoaded());
+        screen.reset();
+        QVERIFY(mustStayLoaded());
+        other.reset();
+        QVERIFY(!mustStayLoaded());
+    }
+
     void libExitTwiceIsHarmless()
     {
         startUp();
