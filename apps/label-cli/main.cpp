@@ -1,0 +1,299 @@
+// vorna-label-query: looks a box number up in a plant database the way the label screen does
+// (same statements, same code) and prints the label rows and the label's history.
+
+#include "database.h"
+#include "db_error.h"
+#include "label_lookup.h"
+#include "plantdb.h"
+#include "query.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+#include <QTextStream>
+
+namespace {
+
+using vorna::db::Query;
+
+constexpr int kExitFound = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitNotFound = 2;
+
+const char* const kWeightColumns[] = {"PESO_BRUTO", "TARA_TOTAL", "PESO_LIQUIDO"};
+
+struct Failure
+{
+    QString message;
+};
+
+// Where the database is and how to reach it; the password is only ever passed on.
+struct Target
+{
+    QString driver;
+    QStringList params;
+    QString description;
+};
+
+QString defaultDemoFolder()
+{
+    const QString env = qEnvironmentVariable("VORNA_PLANT");
+    if (!env.isEmpty())
+        return env;
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+        .filePath(QStringLiteral("vorna/demo-plant"));
+}
+
+QString password()
+{
+    const QString own = qEnvironmentVariable("VORNA_DB_PASSWORD");
+    return own.isEmpty() ? qEnvironmentVariable("PGPASSWORD") : own;
+}
+
+struct Options
+{
+    QCommandLineOption plant{
+        QStringLiteral("plant"),
+        QStringLiteral("SQLite plant folder. Default: $VORNA_PLANT, else the demo plant in "
+                       "the user's data folder, built there on first use."),
+        QStringLiteral("dir")};
+    QCommandLineOption pgHost{QStringLiteral("pg-host"),
+                              QStringLiteral("PostgreSQL host or unix-socket folder (default localhost)."),
+                              QStringLiteral("host")};
+    QCommandLineOption pgPort{QStringLiteral("pg-port"), QStringLiteral("PostgreSQL port (default 5432)."),
+                              QStringLiteral("port")};
+    QCommandLineOption pgDatabase{QStringLiteral("pg-database"), QStringLiteral("PostgreSQL database name."),
+                                  QStringLiteral("name")};
+    QCommandLineOption user{{QStringLiteral("pg-user"), QStringLiteral("user")},
+                            QStringLiteral("Database user (PostgreSQL, Oracle, ODBC)."),
+                            QStringLiteral("name")};
+    QCommandLineOption oracle{QStringLiteral("oracle"),
+                              QStringLiteral("Oracle plant database: TNS alias or connect descriptor."),
+                              QStringLiteral("tns")};
+    QCommandLineOption odbc{QStringLiteral("odbc"),
+                            QStringLiteral("ODBC data source of an Oracle plant database."),
+                            QStringLiteral("dsn")};
+    QCommandLineOption json{
+        QStringLiteral("json"),
+        QStringLiteral("Print one JSON object {\"labels\": [...], \"history\": [...]}: rows as "
+                       "objects keyed by the column names the database returns; dates as "
+                       "yyyy-MM-ddTHH:mm:ss, null as null.")};
+};
+
+Target chooseTarget(const QCommandLineParser& parser, const Options& o)
+{
+    const bool pg = parser.isSet(o.pgHost) || parser.isSet(o.pgPort) || parser.isSet(o.pgDatabase);
+    const int chosen =
+        int(parser.isSet(o.plant)) + int(pg) + int(parser.isSet(o.oracle)) + int(parser.isSet(o.odbc));
+    if (chosen > 1)
+        throw Failure{QStringLiteral("choose one database: --plant, --pg-*, --oracle or --odbc")};
+
+    if (pg) {
+        if (!parser.isSet(o.pgDatabase))
+            throw Failure{QStringLiteral("--pg-database is required for PostgreSQL")};
+        int port = 5432;
+        if (parser.isSet(o.pgPort)) {
+            bool ok = false;
+            port = parser.value(o.pgPort).toInt(&ok);
+            if (!ok || port <= 0 || port > 65535)
+                throw Failure{QStringLiteral("invalid port: %1").arg(parser.value(o.pgPort))};
+        }
+        const auto where = vorna::plantdb::PlantLocation::postgres(
+            parser.isSet(o.pgHost) ? parser.value(o.pgHost) : QStringLiteral("localhost"), port,
+            parser.value(o.pgDatabase), parser.value(o.user), password());
+        return {where.driverName(), where.params(), where.describe()};
+    }
+    if (parser.isSet(o.oracle) || parser.isSet(o.odbc)) {
+        const bool isOracle = parser.isSet(o.oracle);
+        const QString server = parser.value(isOracle ? o.oracle : o.odbc);
+        QStringList params{QStringLiteral("SERVER NAME=") + server,
+                           QStringLiteral("USER NAME=") + parser.value(o.user)};
+        const QString secret = password();
+        if (!secret.isEmpty())
+            params << QStringLiteral("PASSWORD=") + secret;
+        return {isOracle ? QStringLiteral("ORACLE") : QStringLiteral("ODBC"), params,
+                (isOracle ? QStringLiteral("Oracle ") : QStringLiteral("ODBC ")) + server};
+    }
+
+    QString folder = parser.value(o.plant);
+    if (folder.isEmpty()) {
+        folder = defaultDemoFolder();
+        if (!QFileInfo::exists(QDir(folder).filePath(QStringLiteral("plant.db")))) {
+            QTextStream(stderr) << "vorna-label-query: building the demo plant in " << folder << Qt::endl;
+            if (!QDir().mkpath(folder))
+                throw Failure{QStringLiteral("cannot create the demo plant folder %1").arg(folder)};
+            vorna::plantdb::buildDemoPlant(vorna::plantdb::PlantLocation::sqlite(folder));
+        }
+    }
+    if (!QFileInfo::exists(QDir(folder).filePath(QStringLiteral("plant.db"))))
+        throw Failure{QStringLiteral("no plant database in %1").arg(folder)};
+    const auto where = vorna::plantdb::PlantLocation::sqlite(folder);
+    return {where.driverName(), where.params(), where.describe()};
+}
+
+QJsonValue jsonValue(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return QJsonValue::Null;
+    switch (v.typeId()) {
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return QJsonValue(v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return v.toDouble();
+    default:
+        return v.toString();
+    }
+}
+
+QJsonArray jsonRows(const Query& q)
+{
+    QJsonArray rows;
+    const QStringList names = q.fieldNames();
+    for (int r = 0; r < q.recordCount(); ++r) {
+        QJsonObject row;
+        for (int c = 0; c < names.size(); ++c)
+            row.insert(names.at(c), jsonValue(q.value(r, c)));
+        rows.append(row);
+    }
+    return rows;
+}
+
+bool isWeight(const QString& column)
+{
+    for (const char* w : kWeightColumns)
+        if (column.compare(QLatin1String(w), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+void printLabels(QTextStream& out, Query& q)
+{
+    const QStringList names = q.fieldNames();
+    int width = 0;
+    for (const QString& n : names)
+        width = std::max(width, int(n.size()));
+    int number = 0;
+    for (q.first(); !q.eof(); q.next()) {
+        out << "Label row " << ++number << " of " << q.recordCount() << '\n';
+        for (int c = 0; c < names.size(); ++c) {
+            const vorna::db::Field f = q.field(c);
+            const QString value =
+                isWeight(names.at(c)) && !f.isNull() ? vorna::label::formatWeight(f.asFloat()) : f.asString();
+            out << "  " << (value.isEmpty() ? names.at(c) : names.at(c).leftJustified(width) + "  " + value)
+                << '\n';
+        }
+    }
+}
+
+void printHistory(QTextStream& out, Query& q)
+{
+    out << "History: " << q.recordCount() << (q.recordCount() == 1 ? " operation" : " operations")
+        << ", newest first\n";
+    for (q.first(); !q.eof(); q.next()) {
+        auto text = [&](const char* column) { return q.fieldByName(QLatin1String(column)).asString(); };
+        out << "  #" << text("SEQUENCIA_OPERACAO") << "  "
+            << vorna::label::formatOperationDate(q.fieldByName(QStringLiteral("DATA_OPERACAO")).asDateTime())
+            << "  " << text("OPERACAO") << "  [" << text("STATUS") << ", colour " << text("COR") << "]\n";
+        // The card's layout: lines 1 and 4 side by side, then 2, 3, 5 and 6.
+        const QString first = text("LINHA_1").trimmed();
+        const QString fourth = text("LINHA_4").trimmed();
+        if (!first.isEmpty() || !fourth.isEmpty())
+            out << "      " << (fourth.isEmpty() ? first : first.leftJustified(45) + "  " + fourth) << '\n';
+        for (const char* column : {"LINHA_2", "LINHA_3", "LINHA_5", "LINHA_6"}) {
+            const QString line = text(column).trimmed();
+            if (!line.isEmpty())
+                out << "      " << line << '\n';
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("vorna-label-query"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Looks up a label by its box number, as the label query screen does, and prints every label row\n"
+        "(live and reversed, newest first) and the history of operations of the first row's box number.\n"
+        "\n"
+        "Database: the demo plant unless one of --plant, --pg-*, --oracle or --odbc is given. The\n"
+        "password comes from the environment variable VORNA_DB_PASSWORD, else PGPASSWORD; it is\n"
+        "never printed.\n"
+        "\n"
+        "Exit status: 0 label found; 2 no label with that box number; 1 any other failure (bad\n"
+        "arguments, no connection, database error), with the reason on standard error."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(
+        QStringLiteral("box-number"),
+        QStringLiteral("The label's box number (blanks and control characters around it "
+                       "are removed)."));
+    const Options o;
+    parser.addOptions({o.plant, o.pgHost, o.pgPort, o.pgDatabase, o.user, o.oracle, o.odbc, o.json});
+    parser.process(app);
+
+    QTextStream err(stderr);
+    const QStringList args = parser.positionalArguments();
+    if (args.size() != 1) {
+        err << "vorna-label-query: give exactly one box number (see --help)" << Qt::endl;
+        return kExitFailure;
+    }
+    const QString box = vorna::label::trimBoxNumber(args.first());
+
+    try {
+        const Target target = chooseTarget(parser, o);
+        vorna::db::Database database(QLatin1String(vorna::label::kDatabaseAlias));
+        database.setDriverName(target.driver);
+        database.setParams(target.params);
+        database.open();
+
+        Query labels;
+        Query history;
+        vorna::label::openLoteEntrada(labels, box);
+        if (!labels.isEmpty()) {
+            labels.first();
+            vorna::label::openOperacoes(history,
+                                        labels.fieldByName(QStringLiteral("numero_caixa")).asString());
+        }
+
+        QTextStream out(stdout);
+        if (parser.isSet(o.json)) {
+            QJsonObject result;
+            result.insert(QStringLiteral("labels"), jsonRows(labels));
+            result.insert(QStringLiteral("history"), jsonRows(history));
+            out << QJsonDocument(result).toJson(QJsonDocument::Indented);
+        } else if (!labels.isEmpty()) {
+            printLabels(out, labels);
+            printHistory(out, history);
+        }
+        out.flush();
+        if (labels.isEmpty()) {
+            err << "vorna-label-query: no label with box number \"" << box << "\" in " << target.description
+                << Qt::endl;
+            return kExitNotFound;
+        }
+        return kExitFound;
+    } catch (const Failure& f) {
+        err << "vorna-label-query: " << f.message << Qt::endl;
+    } catch (const vorna::db::DbError& e) {
+        err << "vorna-label-query: database error: " << e.message() << Qt::endl;
+    } catch (const std::exception& e) {
+        err << "vorna-label-query: " << QString::fromUtf8(e.what()) << Qt::endl;
+    }
+    return kExitFailure;
+}
