@@ -28,6 +28,7 @@ int g_argc = 1;
 char g_arg0[] = "vorna_label";
 char* g_argv[] = {g_arg0, nullptr};
 
+// Objects that outlive LibExit; it is empty whenever the library may really be unloaded.
 QList<QPointer<QObject>>& keptAlive()
 {
     static QList<QPointer<QObject>> objects;
