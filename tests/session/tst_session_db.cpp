@@ -250,10 +250,6 @@ private slots:
         QFETCH(QStringList, remaining);
         auto db = connectDataBase();
         insertRows(kAlias, rows);
-        if (!m_plant->isPostgres())
-            QEXPECT_FAIL("marker case matters",
-                         "the embedded engine's LIKE ignores case; the database layer is to make it exact",
-                         Abort);
         QCOMPARE(SincronizarParametrosSessao(), expected);
         QCOMPARE(remainingRowNames(kAlias), remaining);
         // The rows are gone: a second call finds none.

@@ -139,6 +139,9 @@ void openSqlite(QSqlDatabase& db, const QStringList& params)
     if (!db.open())
         throw DbError(errorText(db.lastError()));
     QSqlQuery q(db);
+    // LIKE compares exactly, as on the plant's server: "*BDE*%" must not match "*bde*x".
+    if (!q.exec(QStringLiteral("PRAGMA case_sensitive_like = ON")))
+        throw DbError(errorText(q.lastError()));
     for (const QString& file : attached) {
         q.prepare(QStringLiteral("ATTACH DATABASE ? AS \"%1\"").arg(QFileInfo(file).completeBaseName()));
         q.addBindValue(file);
