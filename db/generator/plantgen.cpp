@@ -553,8 +553,9 @@ std::vector<Step> plantSteps(const Sql& s, const Counts& c)
          c.pallets,
          {}});
 
-    // Receptions: ten labels per reception. Four in five entry invoices are posted; one
-    // reception in fifty had its electronic invoice cancelled.
+    // Receptions: ten labels per reception. Most entry invoices are posted; one reception in
+    // fifty (from the third on, so that small plants have one) had its electronic invoice
+    // cancelled and has no entry invoice.
     const QString receptionTime = groupTime(s, K::receivedStep, K::receivedRest, K::itemsPerReception);
     const QString supplier = s.pick(i, 30, Sz::fornecedores);
     steps.push_back(
@@ -564,7 +565,7 @@ std::vector<Step> plantSteps(const Sql& s, const Counts& c)
           {"numero_nota_entrada", QStringLiteral("(100000 + n + 1)")},
           {"serie", lit("1")},
           {"id_entidade", supplier},
-          {"sequencial_nota_saida", QStringLiteral("CASE WHEN (n + 1) % 50 = 0 THEN 90000000 + n + 1 END")},
+          {"sequencial_nota_saida", QStringLiteral("CASE WHEN (n + 1) % 50 = 3 THEN 90000000 + n + 1 END")},
           {"codigo_empresa", lit("1")}},
          c.receptions,
          {}});
@@ -578,7 +579,7 @@ std::vector<Step> plantSteps(const Sql& s, const Counts& c)
                       {"data_entrada", s.date(receptionTime + QLatin1String(" + 7200"))},
                       {"codigo_empresa", lit("1")}},
                      c.receptions,
-                     QStringLiteral("(n + 1) % 5 <> 0")});
+                     QStringLiteral("(n + 1) % 5 <> 0 AND (n + 1) % 50 <> 3")});
     steps.push_back({"vorna_mat.nota_saida",
                      {{"sequencial_nota_saida", QStringLiteral("(90000000 + n + 1)")},
                       {"nota_saida", QStringLiteral("(700000 + n + 1)")},
@@ -590,7 +591,7 @@ std::vector<Step> plantSteps(const Sql& s, const Counts& c)
                       {"sequencial_categoria_pedido", QStringLiteral("(1 + n % %1)").arg(Sz::categorias)},
                       {"codigo_empresa", lit("1")}},
                      c.receptions,
-                     QStringLiteral("(n + 1) % 50 = 0")});
+                     QStringLiteral("(n + 1) % 50 = 3")});
     steps.push_back({"vorna_pcp.recepcao_item_rastreado",
                      {{"id_recepcao_item_rastreado", i},
                       {"sif", QStringLiteral("'%1'").arg(1000) + QLatin1String(" || ") + s.text("n % 90")},
