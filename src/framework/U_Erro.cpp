@@ -1,0 +1,254 @@
+#include "U_Erro.h"
+
+#include "C_Global_Form5.h"
+#include "U_ProcessarContabilizacaoInconsistencia.h"
+#include "access_keys.h"
+#include "application.h"
+#include "db_error.h"
+#include "fonts.h"
+#include "modal_result.h"
+#include "query.h"
+#include "session_sql.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QRegularExpression>
+#include <stdexcept>
+
+using namespace vorna::framework;
+using vorna::db::Fragment;
+using vorna::db::Query;
+
+TF_Erro* F_Erro = nullptr;
+
+namespace {
+
+template <class F> void guarded(QObject* sender, F&& handler)
+{
+    vorna::app::Application::instance().guarded(sender, std::forward<F>(handler));
+}
+
+const QColor kBlue(0, 51, 153);
+const QColor kDarkBlue(0, 0, 102);
+
+// The window's background: a thin blue frame and a blue band at the left edge carrying the
+// product's name.
+QPixmap backgroundPicture()
+{
+    QPixmap picture(479, 209);
+    picture.fill(Qt::white);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(QRect(0, 0, 145, 209), kBlue);
+    p.setPen(QPen(kBlue, 2));
+    p.drawRect(QRectF(1, 1, 477, 207));
+    QFont name(QStringLiteral("Arial"));
+    name.setPixelSize(38);
+    name.setItalic(true);
+    name.setBold(true);
+    p.setFont(name);
+    p.setPen(Qt::white);
+    p.drawText(QRect(0, 0, 145, 209), Qt::AlignCenter, QStringLiteral("Vorna"));
+    return picture;
+}
+
+// A white exclamation mark in a dark blue disc.
+QPixmap exclamationPicture()
+{
+    QPixmap picture(48, 49);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kDarkBlue);
+    p.drawEllipse(QRectF(1, 1, 46, 46));
+    p.setBrush(Qt::white);
+    QPainterPath bar;
+    bar.moveTo(20, 9);
+    bar.lineTo(28, 9);
+    bar.lineTo(26, 31);
+    bar.lineTo(22, 31);
+    bar.closeSubpath();
+    p.drawPath(bar);
+    p.drawEllipse(QRectF(20.5, 34, 7, 7));
+    return picture;
+}
+
+// The failure's own text: the engine's message for database errors, what() for the rest.
+QString failureText(const std::exception& e)
+{
+    if (const auto* db = dynamic_cast<const vorna::db::DbError*>(&e))
+        return db->message();
+    return QString::fromUtf8(e.what());
+}
+
+void execFragment(Fragment f)
+{
+    Query q;
+    q.setDatabaseName(QStringLiteral("Data_Base"));
+    vorna::session::execFragment(q, f);
+}
+
+} // namespace
+
+TF_Erro::TF_Erro(QWidget* parent) : QDialog(parent)
+{
+    vorna::widgets::installFontSubstitutes();
+    Ui::TF_Erro::setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setFixedSize(479, 208);
+
+    Image1->setPixmap(backgroundPicture());
+    Image2->setPixmap(exclamationPicture());
+    Image1->lower();
+    vorna::widgets::clickOnAccessKey(SpeedButton1);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->addAction(Copiarinformaestcnicas1);
+    PopupMenu1->addAction(Fechar1);
+    // Enter on the keypad closes it as well.
+    Fechar1->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    addAction(Fechar1);
+    connect(Memo1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupMenu1->popup(Memo1->viewport()->mapToGlobal(at)); });
+
+    connect(SpeedButton1, &QToolButton::clicked, this,
+            [this] { guarded(SpeedButton1, [this] { SpeedButton1Click(SpeedButton1); }); });
+    connect(Fechar1, &QAction::triggered, this,
+            [this] { guarded(Fechar1, [this] { SpeedButton1Click(Fechar1); }); });
+    connect(Copiarinformaestcnicas1, &QAction::triggered, this, [this] {
+        guarded(Copiarinformaestcnicas1, [this] { Copiarinformaestcnicas1Click(Copiarinformaestcnicas1); });
+    });
+}
+
+TF_Erro::~TF_Erro()
+{
+    if (F_Erro == this)
+        F_Erro = nullptr;
+}
+
+QString TF_Erro::maskSecrets(const QString& text)
+{
+    static const QRegularExpression secrets[] = {
+        QRegularExpression(QStringLiteral(R"((IDENTIFIED\s+BY\s+)("[^"]*"|'[^']*'|[^\s;,)]+))"),
+                           QRegularExpression::CaseInsensitiveOption),
+        QRegularExpression(QStringLiteral(R"(((?:PASSWORD|PWD)\s*=\s*)("[^"]*"|'[^']*'|[^\s;,)]*))"),
+                           QRegularExpression::CaseInsensitiveOption),
+        QRegularExpression(QStringLiteral(R"((vorna_set_role\s*\(\s*')([^']*))"),
+                           QRegularExpression::CaseInsensitiveOption),
+    };
+    QString masked = text;
+    for (const QRegularExpression& secret : secrets)
+        masked.replace(secret, QStringLiteral("\\1******"));
+    return masked;
+}
+
+void TF_Erro::Translate(QObject*, const std::exception& e)
+{
+    const QString text = maskSecrets(failureText(e));
+    if (text.contains(QLatin1String("CTB_ONLINE")))
+        translateAccounting();
+    else
+        translateOrdinary(text);
+}
+
+void TF_Erro::translateOrdinary(const QString& text)
+{
+    sMensagemTecnica = text;
+    QString shown;
+    try {
+        Query q(this);
+        q.setDatabaseName(QStringLiteral("Data_Base"));
+        const QStringList statements = vorna::session::dialectOf(q).fragment(Fragment::MensagemErro);
+        if (statements.isEmpty())
+            throw vorna::db::DbError(
+                QStringLiteral("The database engine has no statement for MENSAGEM_ERRO"));
+        for (qsizetype i = 0; i < statements.size(); ++i) {
+            q.close();
+            q.setSql(statements.at(i));
+            if (q.paramNames().contains(QStringLiteral("1")))
+                q.paramByName(QStringLiteral("1")).setAsString(text);
+            if (i + 1 < statements.size())
+                q.execSql();
+            else
+                q.open();
+        }
+        shown = maskSecrets(q.fieldByName(QStringLiteral("mensagem")).asString());
+    } catch (...) {
+        // Without the operator message the operator still learns what failed.
+        shown = text;
+    }
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r"));
+    Memo1->setPlainText(shown.replace(lineBreak, QStringLiteral("\n")));
+    Memo1->moveCursor(QTextCursor::Start);
+    Memo1->setFocus(Qt::OtherFocusReason);
+    exec();
+}
+
+void TF_Erro::translateAccounting()
+{
+    try {
+        execFragment(Fragment::GravaInconsistencia);
+        std::exception_ptr failure;
+        try {
+            F_ProcessarContabilizacaoInconsistencia =
+                TF_Global_Form5::Create<TF_ProcessarContabilizacaoInconsistencia>();
+            TF_ProcessarContabilizacaoInconsistencia& report = *F_ProcessarContabilizacaoInconsistencia;
+            report.Q_Inconsistencia->close();
+            report.Q_Inconsistencia->open();
+            if (!report.Q_Inconsistencia->isEmpty())
+                report.exec();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (TF_ProcessarContabilizacaoInconsistencia* report =
+                std::exchange(F_ProcessarContabilizacaoInconsistencia, nullptr))
+            report->deleteLater();
+        execFragment(Fragment::ZeraInconsistencia);
+        if (failure)
+            std::rethrow_exception(failure);
+    } catch (const vorna::app::Abort&) {
+        throw;
+    } catch (const std::exception& e) {
+        // It leaves the handler; whoever shows it plainly never sees a password.
+        throw std::runtime_error(maskSecrets(failureText(e)).toStdString());
+    }
+}
+
+void TF_Erro::SpeedButton1Click(QObject*)
+{
+    done(mrOk);
+}
+
+QString TF_Erro::technicalInformation() const
+{
+    // The memo's lines, each followed by a line break; a final break starts no extra line.
+    QStringList lines = Memo1->toPlainText().split(u'\n');
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    QString shown;
+    for (const QString& line : lines)
+        shown += line + QStringLiteral("\r\n");
+    const QStringList entries = {QStringLiteral("****** Mensagem Exibida ******"), shown, QString(),
+                                 QStringLiteral("****** Mensagem Técnica ******"), sMensagemTecnica};
+    QString text;
+    for (const QString& entry : entries)
+        text += entry + QStringLiteral("\r\n");
+    return text;
+}
+
+void TF_Erro::Copiarinformaestcnicas1Click(QObject*)
+{
+    QGuiApplication::clipboard()->setText(technicalInformation());
+}
+
+void installErrorTranslator(TF_Erro* window)
+{
+    vorna::app::Application::instance().setExceptionHandler(
+        [window](QObject* sender, const std::exception& e) { window->Translate(sender, e); });
+}

@@ -1,0 +1,432 @@
+#include "U_ProcessarContabilizacaoInconsistencia.h"
+
+#include "U_VORNA.h"
+#include "access_keys.h"
+#include "application.h"
+#include "module_format.h"
+#include "query.h"
+
+#include <QAbstractTableModel>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QTextLayout>
+#include <stdexcept>
+
+using vorna::db::Query;
+
+TF_ProcessarContabilizacaoInconsistencia* F_ProcessarContabilizacaoInconsistencia = nullptr;
+
+namespace {
+
+template <class F> void guarded(QObject* sender, F&& handler)
+{
+    vorna::app::Application::instance().guarded(sender, std::forward<F>(handler));
+}
+
+// A date as the module writes it; the time only when the value carries one.
+QString dateText(const QVariant& value)
+{
+    const QDateTime when = value.toDateTime();
+    if (!when.isValid())
+        return value.toString();
+    QString text = vorna::session::dateToStr(when.date());
+    if (when.time() != QTime(0, 0))
+        text += u' ' + when.time().toString(QStringLiteral("HH:mm:ss"));
+    return text;
+}
+
+// A number column: whole numbers without decimals.
+QString numberText(const QVariant& value)
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    if (!ok)
+        return value.toString();
+    if (number == double(qint64(number)))
+        return QString::number(qint64(number));
+    return QLocale().toString(number, 'f', -1);
+}
+
+struct GridColumn
+{
+    const char* name; // grid column
+    const char* field;
+    const char* caption;
+    int width; // 0: the rest of the width
+};
+
+const GridColumn kColumns[] = {
+    {"cxGrid1DBTableView1CODIGO_EMPRESA", "CODIGO_EMPRESA", "Empresa", 76},
+    {"cxGrid1DBTableView1DATA", "DATA", "Data", 74},
+    {"cxGrid1DBTableView1CHAVE", "CHAVE", "Chave", 69},
+    {"cxGrid1DBTableView1ESPECIE", "ESPECIE", "Espécie", 126},
+    {"cxGrid1DBTableView1DOCUMENTO", "DOCUMENTO", "Documento", 146},
+    {"cxGrid1DBTableView1DESCRICAO", "DESCRICAO", "Descrição", 0},
+};
+
+// The grid's rows: Q_Inconsistencia's client-side copy, read only.
+class InconsistenciaModel : public QAbstractTableModel
+{
+public:
+    InconsistenciaModel(Query* query, QObject* parent) : QAbstractTableModel(parent), m_query(query)
+    {
+        connect(query, &Query::opened, this, &InconsistenciaModel::reload);
+        connect(query, &Query::closed, this, &InconsistenciaModel::reload);
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() || !m_query->isOpen() ? 0 : m_query->recordCount();
+    }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(std::size(kColumns));
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= rowCount())
+            return {};
+        const int column = m_fields.value(index.column(), -1);
+        const QString field = QLatin1String(kColumns[index.column()].field);
+        const bool number = field == QLatin1String("CODIGO_EMPRESA") || field == QLatin1String("CHAVE");
+        if (role == Qt::TextAlignmentRole)
+            return int((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        if (role != Qt::DisplayRole || column < 0)
+            return {};
+        const QVariant value = m_query->value(index.row(), column);
+        if (field == QLatin1String("DATA"))
+            return dateText(value);
+        if (number)
+            return numberText(value);
+        return value.toString();
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
+            return {};
+        if (role == Qt::DisplayRole)
+            return QString::fromUtf8(kColumns[section].caption);
+        if (role == Qt::TextAlignmentRole)
+            return int(Qt::AlignCenter);
+        return {};
+    }
+
+private:
+    void reload()
+    {
+        beginResetModel();
+        m_fields.clear();
+        if (m_query->isOpen())
+            for (const GridColumn& c : kColumns)
+                m_fields << m_query->fieldIndex(QLatin1String(c.field));
+        endResetModel();
+    }
+
+    Query* m_query;
+    QList<int> m_fields;
+};
+
+// The report's layout, in millimetres on an A4 page with the page's margins already applied.
+namespace report {
+
+constexpr double kPageHeight = 296.9 - 6.35 - 19.05;
+constexpr double kHeaderHeight = 38.1;
+constexpr double kDetailHeight = 3.7;
+constexpr double kFooterHeight = 5.0;
+constexpr double kLineLength = 202.1;
+constexpr double kDescricaoLeft = 108.0;
+constexpr double kDescricaoWidth = 85.5;
+const QString kTitle = QStringLiteral("Relação Inconsistências Contabilização");
+const QString kBranding = QStringLiteral("Vorna - Gestão Industrial");
+
+struct Row
+{
+    QString empresa, data, chave, especie, documento;
+    QStringList descricao; // the whole description, one entry per printed line
+};
+
+class Painter
+{
+public:
+    explicit Painter(QPagedPaintDevice& device) : m_device(device), m_painter(&device)
+    {
+        if (!m_painter.isActive())
+            throw std::runtime_error("The report could not be started on the output device");
+        m_scale = device.logicalDpiY() / 25.4;
+    }
+
+    QPainter& painter() { return m_painter; }
+    double px(double mm) const { return mm * m_scale; }
+
+    QFont font(double points, bool bold = false, bool italic = false) const
+    {
+        QFont f(QStringLiteral("Arial"));
+        f.setPointSizeF(points);
+        f.setBold(bold);
+        f.setItalic(italic);
+        return f;
+    }
+
+    void line(double top)
+    {
+        m_painter.save();
+        QPen pen(Qt::black);
+        pen.setWidthF(px(0.75 * 25.4 / 72.0));
+        m_painter.setPen(pen);
+        m_painter.drawLine(QPointF(0, px(top)), QPointF(px(kLineLength), px(top)));
+        m_painter.restore();
+    }
+
+    // Text in a box of the given width at (left, top); a width of 0 lets it run.
+    void text(double left, double top, double width, const QString& s, const QFont& f,
+              Qt::Alignment align = Qt::AlignLeft)
+    {
+        m_painter.setFont(f);
+        const double w = width > 0 ? width : 200.0;
+        m_painter.drawText(QRectF(px(left), px(top), px(w), px(kPageHeight)),
+                           int(align | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine), s);
+    }
+
+    // The height of one printed line of the font, in millimetres.
+    double lineHeight(const QFont& f) const { return QFontMetricsF(f, &m_device).lineSpacing() / m_scale; }
+
+    // The text wrapped at word boundaries into lines of at most width millimetres; empty lines
+    // are kept.
+    QStringList wrap(const QString& s, const QFont& f, double width) const
+    {
+        QStringList lines;
+        QString text = s;
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+        for (const QString& paragraph : text.split(u'\n')) {
+            if (paragraph.isEmpty()) {
+                lines << QString();
+                continue;
+            }
+            QTextLayout layout(paragraph, f, &m_device);
+            QTextOption option;
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+                l.setLineWidth(px(width));
+                lines << paragraph.mid(l.textStart(), l.textLength()).trimmed();
+            }
+            layout.endLayout();
+        }
+        if (lines.isEmpty())
+            lines << QString();
+        return lines;
+    }
+
+private:
+    QPagedPaintDevice& m_device;
+    QPainter m_painter;
+    double m_scale = 1.0;
+};
+
+} // namespace report
+
+} // namespace
+
+TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia(QWidget* parent)
+    : TF_Single_Form5(parent)
+{
+    Ui::TF_ProcessarContabilizacaoInconsistencia::setupUi(this);
+    setObjectName(QStringLiteral("F_ProcessarContabilizacaoInconsistencia"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+
+    addToolBarWidget(ToolButton1);
+    addToolBarWidget(B_Imprime);
+    addClientWidget(cxGrid1);
+    vorna::widgets::clickOnAccessKey(B_Imprime);
+
+    Q_Inconsistencia = new Query(this);
+    Q_Inconsistencia->setObjectName(QStringLiteral("Q_Inconsistencia"));
+    Q_Inconsistencia->setDatabaseName(QStringLiteral("Data_Base"));
+    Q_Inconsistencia->loadSql(QStringLiteral(":/framework/Q_Inconsistencia.sql"));
+    DS_Inconsistencia = new InconsistenciaModel(Q_Inconsistencia, this);
+    DS_Inconsistencia->setObjectName(QStringLiteral("DS_Inconsistencia"));
+
+    cxGrid1DBTableView1->setModel(DS_Inconsistencia);
+    cxGrid1DBTableView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cxGrid1DBTableView1->verticalHeader()->hide();
+    QHeaderView* header = cxGrid1DBTableView1->horizontalHeader();
+    header->setDefaultAlignment(Qt::AlignCenter);
+    for (int i = 0; i < int(std::size(kColumns)); ++i) {
+        if (kColumns[i].width > 0) {
+            header->setSectionResizeMode(i, QHeaderView::Interactive);
+            header->resizeSection(i, kColumns[i].width);
+        } else {
+            header->setSectionResizeMode(i, QHeaderView::Stretch);
+        }
+    }
+    connect(Q_Inconsistencia, &Query::opened, this, [this] { updateFooter(); });
+    connect(Q_Inconsistencia, &Query::closed, this, [this] { updateFooter(); });
+    connect(B_Imprime, &QToolButton::clicked, this,
+            [this] { guarded(B_Imprime, [this] { B_ImprimeClick(B_Imprime); }); });
+
+    // Opened with the window, before FormCreate; a failure leaves the creation.
+    Q_Inconsistencia->open();
+}
+
+TF_ProcessarContabilizacaoInconsistencia::~TF_ProcessarContabilizacaoInconsistencia()
+{
+    if (F_ProcessarContabilizacaoInconsistencia == this)
+        F_ProcessarContabilizacaoInconsistencia = nullptr;
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::FormCreate(QObject* sender)
+{
+    TF_Single_Form5::FormCreate(sender);
+    sEmpresaContabil = vorna::session::NomeEmpresa(vorna::session::EmpresaAtual());
+    const QString from = vorna::session::dateToStr(vorna::session::DataHoraServidor().date());
+    const QString to = vorna::session::dateToStr(vorna::session::DataHoraServidor().date());
+    sPeriodoContabil = from + QStringLiteral(" a ") + to;
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::FormShow(QObject* sender)
+{
+    TF_Single_Form5::FormShow(sender);
+}
+
+QString TF_ProcessarContabilizacaoInconsistencia::footerText() const
+{
+    return QStringLiteral("Total:") + QLocale().toString(DS_Inconsistencia->rowCount());
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::updateFooter()
+{
+    cxGrid1DBTableView1Footer->setText(footerText());
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::RelatorioBeforePrint(QObject*)
+{
+    pplbEmpresa = sEmpresaContabil;
+    pplbPeriodo = sPeriodoContabil;
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick(QObject*)
+{
+    const QPrinterInfo printerInfo = QPrinterInfo::defaultPrinter();
+    if (!printerInfo.isNull()) {
+        QPrinter printer(printerInfo, QPrinter::HighResolution);
+        printer.setDocName(windowTitle());
+        printReport(printer);
+        return;
+    }
+    // No printer on this workstation: the same report as a file the operator can print
+    // elsewhere.
+    const QString question = QStringLiteral("Nenhuma impressora está instalada neste computador.\n"
+                                            "Deseja salvar o relatório em um arquivo PDF?");
+    if (QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No,
+                              QMessageBox::Yes) != QMessageBox::Yes)
+        return;
+    const QString path = askPdfFileName
+                             ? askPdfFileName()
+                             : QFileDialog::getSaveFileName(this, windowTitle(),
+                                                            QStringLiteral("InconsistenciasContabeis.pdf"),
+                                                            QStringLiteral("PDF (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    writeReportPdf(path);
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::writeReportPdf(const QString& path)
+{
+    QPdfWriter pdf(path);
+    pdf.setResolution(600);
+    pdf.setTitle(report::kTitle);
+    pdf.setCreator(QStringLiteral("Vorna"));
+    printReport(pdf);
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::printReport(QPagedPaintDevice& device)
+{
+    using namespace report;
+    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                     QMarginsF(6.35, 6.35, 6.35, 19.05), QPageLayout::Millimeter));
+    RelatorioBeforePrint(this);
+
+    Painter out(device);
+    const QFont title = out.font(14, true);
+    const QFont headerFont = out.font(9, false, true);
+    const QFont columnFont = out.font(8);
+    const QFont footerFont = out.font(9);
+    const double detailLine = out.lineHeight(columnFont);
+    const double detailBottom = kPageHeight - kFooterHeight;
+    const QString emissao = vorna::session::dateToStr(QDate::currentDate());
+
+    int page = 0;
+    double y = 0;
+    auto startPage = [&] {
+        if (page > 0 && !device.newPage())
+            throw std::runtime_error("The report could not start a new page");
+        ++page;
+        out.text(99.7, 11.4, 97.1, kTitle, title, Qt::AlignRight);
+        out.line(18.3);
+        out.text(0.8, 20.6, 0, QStringLiteral("Empresa:"), headerFont);
+        out.text(15.6, 20.6, 113.2, pplbEmpresa, headerFont);
+        out.text(2.1, 25.4, 0, QStringLiteral("Período:"), headerFont);
+        out.text(15.6, 25.4, 67.7, pplbPeriodo, headerFont);
+        out.line(32.8);
+        const struct
+        {
+            double left;
+            const char* caption;
+        } headings[] = {{0.8, "Empresa"},  {13.2, "Data"},      {40.2, "Chave"},
+                        {49.5, "Espécie"}, {86.5, "Documento"}, {108.0, "Descrição"}};
+        for (const auto& h : headings)
+            out.text(h.left, 33.3, 0, QString::fromUtf8(h.caption), columnFont);
+        out.line(37.3);
+
+        const double footerTop = kPageHeight - kFooterHeight;
+        out.line(footerTop);
+        out.text(0, footerTop + 0.5, 52.7, kBranding, footerFont);
+        out.text(138.4, footerTop + 0.5, 0, QStringLiteral("Emissão:"), footerFont);
+        out.text(153.7, footerTop + 0.5, 16.4, emissao, footerFont);
+        out.text(178.9, footerTop + 0.5, 0, QStringLiteral("Pag.:"), footerFont);
+        out.text(195.0, footerTop + 0.5, 1.9, QString::number(page), footerFont, Qt::AlignRight);
+        y = kHeaderHeight;
+    };
+
+    startPage();
+    Query& q = *Q_Inconsistencia;
+    const auto field = [&q](int row, const char* name) {
+        const int column = q.fieldIndex(QLatin1String(name));
+        return column < 0 ? QVariant() : q.value(row, column);
+    };
+    for (int row = 0; q.isOpen() && row < q.recordCount(); ++row) {
+        const QStringList descricao =
+            out.wrap(field(row, "DESCRICAO_ERRO").toString(), columnFont, kDescricaoWidth);
+        const double height = std::max(kDetailHeight, descricao.size() * detailLine);
+        // A row that fits on a page is never split; a longer one continues on the next pages.
+        if (y + height > detailBottom && y > kHeaderHeight && height <= detailBottom - kHeaderHeight)
+            startPage();
+        out.text(0.5, y, 11.1, numberText(field(row, "CODIGO_EMPRESA")), columnFont, Qt::AlignRight);
+        out.text(13.2, y, 16.9, dateText(field(row, "DATA")), columnFont);
+        out.text(31.0, y, 17.5, numberText(field(row, "CHAVE")), columnFont, Qt::AlignRight);
+        out.text(49.2, y, 36.0, field(row, "ESPECIE").toString(), columnFont);
+        out.text(86.5, y, 20.6, field(row, "DOCUMENTO").toString(), columnFont);
+        double lineTop = y;
+        for (const QString& line : descricao) {
+            if (lineTop + detailLine > detailBottom) {
+                startPage();
+                lineTop = y;
+            }
+            out.text(kDescricaoLeft, lineTop, kDescricaoWidth, line, columnFont);
+            lineTop += detailLine;
+        }
+        y = std::max(lineTop, y + kDetailHeight);
+    }
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "C_Form5.h"
+#include "query.h"
+#include "ui_U_ProcessarContabilizacaoInconsistencia.h"
+
+#include <QString>
+#include <functional>
+
+class QAbstractTableModel;
+class QPagedPaintDevice;
+
+// The accounting inconsistency report window: the inconsistencies a failed online accounting
+// posting recorded, one row each, with a count in the grid's footer and a printed report
+// headed with the current company and the day. The error window creates it for one such
+// failure, shows it modally when there are rows, and releases it.
+class TF_ProcessarContabilizacaoInconsistencia : public TF_Single_Form5,
+                                                 public Ui::TF_ProcessarContabilizacaoInconsistencia
+{
+    Q_OBJECT
+public:
+    explicit TF_ProcessarContabilizacaoInconsistencia(QWidget* parent = nullptr);
+    ~TF_ProcessarContabilizacaoInconsistencia() override;
+
+    // Every recorded inconsistency, by date, then kind; opened with the window.
+    vorna::db::Query* Q_Inconsistencia = nullptr;
+    // The grid's rows: DS_Inconsistencia shows Q_Inconsistencia's rows.
+    QAbstractTableModel* DS_Inconsistencia = nullptr;
+
+    // The report's company and period lines.
+    QString sEmpresaContabil;
+    QString sPeriodoContabil;
+    // What the report's header shows; filled by RelatorioBeforePrint.
+    QString pplbEmpresa = QStringLiteral("-");
+    QString pplbPeriodo = QStringLiteral("-");
+
+    void FormCreate(QObject* sender) override;
+    void FormShow(QObject* sender) override;
+    // Prints the report on the default printer; offers a PDF file when there is none.
+    virtual void B_ImprimeClick(QObject* sender);
+    virtual void RelatorioBeforePrint(QObject* sender);
+
+    // The report of Q_Inconsistencia's rows as a PDF file. Throws when it cannot be written.
+    void writeReportPdf(const QString& path);
+    // The footer text of the count, as the grid shows it under the company column.
+    QString footerText() const;
+
+    // Test seam: the file name the save dialog would return (empty: cancelled).
+    std::function<QString()> askPdfFileName;
+
+private:
+    void printReport(QPagedPaintDevice& device);
+    void updateFooter();
+};
+
+// The module-level reference: the window of the accounting failure being handled.
+extern TF_ProcessarContabilizacaoInconsistencia* F_ProcessarContabilizacaoInconsistencia;

@@ -1,0 +1,396 @@
+// The error window and the module's exception handler on a plant database, once per engine:
+// the catalogue's operator message, the raw text when the lookup fails, the accounting branch
+// with and without inconsistencies, the technical information on the clipboard and masked
+// passwords. Every modal window is answered by the test.
+
+#include "U_Erro.h"
+#include "U_ProcessarContabilizacaoInconsistencia.h"
+#include "application.h"
+#include "db_error.h"
+#include "modal_result.h"
+#include "module_format.h"
+#include "query.h"
+#include "test_plant.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+using vorna::db::Database;
+using vorna::db::DbError;
+using vorna::testplant::TestPlant;
+using namespace vorna::framework;
+
+namespace {
+
+const QString kAlias = QStringLiteral("Data_Base");
+const QString kUnexpected = QStringLiteral("Erro inesperado no banco de dados. Informe o suporte.");
+
+// What the test saw of the modal window that came up while a handler ran.
+struct Seen
+{
+    QString className;
+    QString memo;
+    QString technical;
+    bool stayedOpenOnEscape = false;
+    int rows = -1;
+    bool reportIsModuleReference = false;
+};
+
+QString countRows(const QString& table)
+{
+    return vorna::testplant::selectValue(kAlias, QStringLiteral("select count(*) from %1").arg(table));
+}
+
+void addPending(int count)
+{
+    for (int i = 1; i <= count; ++i)
+        vorna::testplant::execSql(
+            kAlias,
+            QStringLiteral("insert into vorna_fis.inconsistencia_pendente "
+                           "(codigo_empresa, data, chave, especie, documento, descricao_erro) "
+                           "values (1, :data, :chave, 'NF SAIDA', :doc, 'Conta contábil não informada')"),
+            {{QStringLiteral("data"), QDate(2026, 3, i)},
+             {QStringLiteral("chave"), 100 + i},
+             {QStringLiteral("doc"), QStringLiteral("DOC-%1").arg(i)}});
+}
+
+// The online accounting posting as the plant runs it; it fails while inconsistencies are pending.
+DbError failedPosting()
+{
+    try {
+        vorna::db::Query q;
+        q.setSql(QStringLiteral("select contabiliza_online() ok from dual"));
+        q.open();
+    } catch (const DbError& e) {
+        return e;
+    }
+    throw std::runtime_error("the posting did not fail");
+}
+
+} // namespace
+
+class TestErrorWindow : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestPlant> m_plant;
+    std::unique_ptr<Database> m_db;
+    std::unique_ptr<TF_Erro> m_window;
+
+    // Runs the handler with a failure and answers whatever modal window it shows with answer.
+    Seen translate(const std::exception& failure, const std::function<void(QWidget*)>& answer)
+    {
+        Seen seen;
+        // Windows made on the way may let waiting messages run before the modal one shows:
+        // look for it on every pass of the event loop until it is answered.
+        QTimer watcher;
+        watcher.setInterval(0);
+        connect(&watcher, &QTimer::timeout, this, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible())
+                return;
+            watcher.stop();
+            QApplication::setActiveWindow(modal);
+            seen.className = QString::fromLatin1(modal->metaObject()->className());
+            if (auto* erro = qobject_cast<TF_Erro*>(modal)) {
+                seen.memo = erro->Memo1->toPlainText();
+                seen.technical = erro->sMensagemTecnica;
+                QTest::keyClick(erro->Memo1, Qt::Key_Escape);
+                seen.stayedOpenOnEscape = erro->isVisible();
+            }
+            if (auto* report = qobject_cast<TF_ProcessarContabilizacaoInconsistencia*>(modal)) {
+                seen.rows = report->DS_Inconsistencia->rowCount();
+                seen.reportIsModuleReference = F_ProcessarContabilizacaoInconsistencia == report;
+            }
+            answer(modal);
+        });
+        watcher.start();
+        m_window->Translate(nullptr, failure);
+        return seen;
+    }
+
+    static void clickOk(QWidget* modal)
+    {
+        if (auto* erro = qobject_cast<TF_Erro*>(modal))
+            QTest::mouseClick(erro->SpeedButton1, Qt::LeftButton);
+        else
+            QTest::keyClick(modal, Qt::Key_Escape);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        vorna::session::setShortDateFormat(QStringLiteral("dd/mm/yyyy"));
+        m_plant = std::make_unique<TestPlant>();
+        m_db = m_plant->connect(kAlias);
+        m_window = std::make_unique<TF_Erro>();
+    }
+
+    void cleanupTestCase()
+    {
+        m_window.reset();
+        m_db.reset();
+        m_plant.reset();
+    }
+
+    void init()
+    {
+        vorna::testplant::execSql(kAlias, QStringLiteral("delete from vorna_fis.inconsistencia_pendente"));
+        vorna::testplant::execSql(kAlias,
+                                  QStringLiteral("delete from vorna_fis.inconsistencia_contabilizacao"));
+    }
+
+    void ordinaryFailureShowsTheCatalogueMessage_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("oracle unique key")
+            << QStringLiteral("ORA-00001: unique constraint (VORNA.PK_X) violated")
+            << QStringLiteral("Registro já cadastrado: o valor informado já existe.");
+        QTest::newRow("application error keeps its text")
+            << QStringLiteral("ORA-20123: Lote bloqueado para expedição\nORA-06512: at line 4")
+            << QStringLiteral("Lote bloqueado para expedição");
+        QTest::newRow("unknown failure carries its first line")
+            << QStringLiteral("Conversão inválida de '12,x'\nsegunda linha")
+            << kUnexpected + QStringLiteral("\nConversão inválida de '12,x'");
+        QTest::newRow("ctb_online in lower case is ordinary")
+            << QStringLiteral("ORA-20001: ctb_online - falha") << QStringLiteral("ctb_online - falha");
+    }
+
+    void ordinaryFailureShowsTheCatalogueMessage()
+    {
+        QFETCH(QString, failure);
+        QFETCH(QString, message);
+        addPending(1); // the ordinary branch leaves the accounting rows alone
+        const Seen seen = translate(std::runtime_error(failure.toStdString()), clickOk);
+        QCOMPARE(seen.className, QStringLiteral("TF_Erro"));
+        QCOMPARE(seen.memo, message);
+        QCOMPARE(seen.technical, failure);
+        QCOMPARE(m_window->Memo1->toPlainText(), message);
+        QCOMPARE(m_window->sMensagemTecnica, failure);
+        QCOMPARE(m_window->result(), int(mrOk));
+        QVERIFY(!m_window->isVisible());
+        QCOMPARE(countRows(QStringLiteral("vorna_fis.inconsistencia_pendente")), QStringLiteral("1"));
+    }
+
+    void engineFailureIsTranslated()
+    {
+        // A real failure of this engine, whatever its wording, reaches the catalogue.
+        DbError failure(QString{});
+        try {
+            vorna::db::Query q;
+            q.setSql(QStringLiteral("select x from vorna.tabela_que_nao_existe"));
+            q.open();
+            QFAIL("the statement did not fail");
+        } catch (const DbError& e) {
+            failure = e;
+        }
+        const Seen seen = translate(failure, clickOk);
+        QCOMPARE(seen.memo,
+                 QStringLiteral("Tabela ou visão não encontrada no banco de dados. Informe o suporte."));
+        QCOMPARE(seen.technical, failure.message());
+    }
+
+    void windowClosesOnlyByItsAnswers_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("OK button") << QStringLiteral("ok");
+        QTest::newRow("Enter") << QStringLiteral("enter");
+        QTest::newRow("keypad Enter") << QStringLiteral("keypad");
+        QTest::newRow("Fechar in the pop-up menu") << QStringLiteral("fechar");
+        QTest::newRow("access key of OK") << QStringLiteral("alt-o");
+    }
+
+    void windowClosesOnlyByItsAnswers()
+    {
+        QFETCH(QString, how);
+        const Seen seen =
+            translate(std::runtime_error("ORA-00001: unique constraint violated"), [&](QWidget* modal) {
+                auto* erro = qobject_cast<TF_Erro*>(modal);
+                if (how == QLatin1String("ok")) {
+                    QTest::mouseClick(erro->SpeedButton1, Qt::LeftButton);
+                } else if (how == QLatin1String("enter")) {
+                    QTest::keyClick(erro->Memo1, Qt::Key_Return);
+                } else if (how == QLatin1String("keypad")) {
+                    QTest::keyClick(erro->Memo1, Qt::Key_Enter, Qt::KeypadModifier);
+                } else if (how == QLatin1String("alt-o")) {
+                    QTest::keyClick(erro->Memo1, Qt::Key_O, Qt::AltModifier);
+                } else {
+                    emit erro->Memo1->customContextMenuRequested(QPoint(4, 4));
+                    QVERIFY(erro->PopupMenu1->isVisible());
+                    QTest::mouseClick(erro->PopupMenu1, Qt::LeftButton, {},
+                                      erro->PopupMenu1->actionGeometry(erro->Fechar1).center());
+                }
+                if (erro->isVisible())
+                    erro->done(mrCancel); // not closed: never leave the test hanging
+            });
+        QVERIFY(seen.stayedOpenOnEscape);
+        QCOMPARE(m_window->result(), int(mrOk));
+    }
+
+    void memoHoldsTheFocusAndIsReadOnly()
+    {
+        bool focused = false;
+        translate(std::runtime_error("x"), [&](QWidget* modal) {
+            auto* erro = qobject_cast<TF_Erro*>(modal);
+            focused = erro->focusWidget() == erro->Memo1;
+            QTest::keyClicks(erro->Memo1, "abc");
+            clickOk(modal);
+        });
+        QVERIFY(focused);
+        QVERIFY(!m_window->Memo1->toPlainText().contains(QLatin1String("abc")));
+    }
+
+    void failedLookupShowsTheRawText()
+    {
+        // Without the database the operator message cannot be read.
+        const QString failure = QStringLiteral("ORA-03113: end-of-file on communication channel");
+        m_db.reset();
+        Seen seen;
+        bool escaped = false;
+        try {
+            seen = translate(std::runtime_error(failure.toStdString()), clickOk);
+        } catch (...) {
+            escaped = true;
+        }
+        m_db = m_plant->connect(kAlias);
+        QVERIFY(!escaped);
+        QCOMPARE(seen.className, QStringLiteral("TF_Erro"));
+        QCOMPARE(seen.memo, failure);
+        QCOMPARE(m_window->sMensagemTecnica, failure);
+    }
+
+    void handlerInstalledOnTheApplication()
+    {
+        installErrorTranslator(m_window.get());
+        Seen seen;
+        QTimer::singleShot(0, this, [&] {
+            auto* erro = qobject_cast<TF_Erro*>(QApplication::activeModalWidget());
+            if (!erro)
+                return;
+            seen.memo = erro->Memo1->toPlainText();
+            clickOk(erro);
+        });
+        vorna::app::Application::instance().guarded(nullptr,
+                                                    [] { throw DbError(QStringLiteral("ORA-00001: x")); });
+        vorna::app::Application::instance().clearExceptionHandler();
+        QCOMPARE(seen.memo, QStringLiteral("Registro já cadastrado: o valor informado já existe."));
+    }
+
+    void accountingFailureListsTheInconsistencies()
+    {
+        translate(std::runtime_error("ORA-00001: anterior"), clickOk);
+        const QString memoBefore = m_window->Memo1->toPlainText();
+        addPending(3);
+        const DbError failure = failedPosting();
+        QVERIFY(failure.message().contains(QLatin1String("CTB_ONLINE")));
+
+        QPointer<QWidget> report;
+        const Seen seen = translate(failure, [&](QWidget* modal) {
+            report = modal;
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        QCOMPARE(seen.className, QStringLiteral("TF_ProcessarContabilizacaoInconsistencia"));
+        QCOMPARE(seen.rows, 3);
+        QVERIFY(seen.reportIsModuleReference);
+        QCOMPARE(F_ProcessarContabilizacaoInconsistencia, nullptr);
+        // Released: gone once the current message has been handled.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(report.isNull());
+        // The reset ran: nothing pending, nothing recorded.
+        QCOMPARE(countRows(QStringLiteral("vorna_fis.inconsistencia_pendente")), QStringLiteral("0"));
+        QCOMPARE(countRows(QStringLiteral("vorna_fis.inconsistencia_contabilizacao")), QStringLiteral("0"));
+        // The error window kept the last ordinary failure.
+        QCOMPARE(m_window->Memo1->toPlainText(), memoBefore);
+        QCOMPARE(m_window->sMensagemTecnica, QStringLiteral("ORA-00001: anterior"));
+    }
+
+    void accountingFailureWithoutInconsistenciesShowsNothing()
+    {
+        translate(std::runtime_error("ORA-00001: anterior"), clickOk);
+        // Recorded rows of an earlier posting are gone after the reset as well.
+        vorna::testplant::execSql(
+            kAlias, QStringLiteral("insert into vorna_fis.inconsistencia_contabilizacao "
+                                   "(codigo_empresa, chave, descricao_erro) values (1, 1, 'velha')"));
+        const Seen seen = translate(std::runtime_error("ORA-20001: CTB_ONLINE - nada pendente"), clickOk);
+        QCOMPARE(seen.className, QStringLiteral("TF_ProcessarContabilizacaoInconsistencia"));
+        QCOMPARE(seen.rows, 1);
+
+        const Seen nothing = translate(std::runtime_error("ORA-20001: CTB_ONLINE - nada pendente"), clickOk);
+        QCOMPARE(nothing.className, QString());
+        QCOMPARE(countRows(QStringLiteral("vorna_fis.inconsistencia_contabilizacao")), QStringLiteral("0"));
+        QCOMPARE(m_window->sMensagemTecnica, QStringLiteral("ORA-00001: anterior"));
+        QCOMPARE(F_ProcessarContabilizacaoInconsistencia, nullptr);
+    }
+
+    void copiedTechnicalInformation()
+    {
+        translate(std::runtime_error("Falha X\nlinha 2"), clickOk);
+        const QString expected = QStringLiteral("****** Mensagem Exibida ******\r\n"
+                                                "Erro inesperado no banco de dados. Informe o suporte.\r\n"
+                                                "Falha X\r\n"
+                                                "\r\n"
+                                                "\r\n"
+                                                "****** Mensagem Técnica ******\r\n"
+                                                "Falha X\nlinha 2\r\n");
+        QGuiApplication::clipboard()->setText(QStringLiteral("antes"));
+        m_window->Copiarinformaestcnicas1->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text().toUtf8(), expected.toUtf8());
+
+        // An accounting failure in between changes nothing of it.
+        addPending(1);
+        translate(failedPosting(), clickOk);
+        QGuiApplication::clipboard()->clear();
+        m_window->Copiarinformaestcnicas1->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text().toUtf8(), expected.toUtf8());
+    }
+
+    void passwordsAreMasked_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("masked");
+        // Unknown failures are shown with the first line the database was given.
+        QTest::addColumn<bool>("shownWithFirstLine");
+        QTest::newRow("role statement")
+            << QStringLiteral("ORA-01979: missing or invalid password for role 'VORNA_USER'\n"
+                              "SET ROLE VORNA_USER IDENTIFIED BY S3CR3TO")
+            << QStringLiteral("SET ROLE VORNA_USER IDENTIFIED BY ******") << false;
+        QTest::newRow("role statement on the first line")
+            << QStringLiteral("falha: set role vorna_user identified by S3CR3TO")
+            << QStringLiteral("falha: set role vorna_user identified by ******") << true;
+        QTest::newRow("connection parameters")
+            << QStringLiteral("não conectou: USER NAME=vorna;PASSWORD=S3CR3TO;SERVER NAME=plant")
+            << QStringLiteral("não conectou: USER NAME=vorna;PASSWORD=******;SERVER NAME=plant") << true;
+        QTest::newRow("connection string")
+            << QStringLiteral("could not connect: host=db user=x password=S3CR3TO dbname=p")
+            << QStringLiteral("could not connect: host=db user=x password=****** dbname=p") << false;
+        QTest::newRow("role routine")
+            << QStringLiteral("erro em select vorna.vorna_set_role('S3CR3TO')")
+            << QStringLiteral("erro em select vorna.vorna_set_role('******')") << true;
+    }
+
+    void passwordsAreMasked()
+    {
+        QFETCH(QString, failure);
+        QFETCH(QString, masked);
+        QFETCH(bool, shownWithFirstLine);
+        const Seen seen = translate(std::runtime_error(failure.toStdString()), clickOk);
+        m_window->Copiarinformaestcnicas1->trigger();
+        const QString copied = QGuiApplication::clipboard()->text();
+        for (const QString& text : {seen.memo, seen.technical, copied})
+            QVERIFY2(!text.contains(QLatin1String("S3CR3TO")), qPrintable(text));
+        QVERIFY(seen.technical.contains(masked));
+        QVERIFY(copied.contains(masked));
+        QCOMPARE(seen.memo.contains(masked), shownWithFirstLine);
+    }
+};
+
+QTEST_MAIN(TestErrorWindow)
+#include "tst_error_window.moc"
