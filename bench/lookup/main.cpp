@@ -1,0 +1,400 @@
+// bench-lookup: times the label lookup plus its history, as the label screen runs them, on
+// generated plants of 1M and 10M labels, and the same two statements through each engine's
+// own client (the SQLite library itself, psql over the unix socket), side by side.
+//
+//   bench-lookup [--sizes 1000000,10000000] [--engines sqlite,postgresql] [--samples 500]
+//                [--cache DIR]
+//
+// Plants are generated once into the cache folder (SQLite) or the benchmark's PostgreSQL
+// server (databases bench_plant_<labels>) and reused by later runs.
+
+#include "database.h"
+#include "db_error.h"
+#include "label_lookup.h"
+#include "plantgen.h"
+#include "query.h"
+#include "sqlite_functions.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTextStream>
+#include <algorithm>
+#include <random>
+#include <sqlite3.h>
+
+using vorna::plantdb::PlantLocation;
+
+namespace {
+
+QTextStream& out()
+{
+    static QTextStream s(stdout);
+    return s;
+}
+
+[[noreturn]] void fail(const QString& message)
+{
+    throw std::runtime_error(message.toStdString());
+}
+
+QString readText(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("cannot read %1").arg(path));
+    return QString::fromUtf8(f.readAll());
+}
+
+struct Server
+{
+    QString host;
+    int port = 0;
+};
+
+// The PostgreSQL server: the one the environment names, or the benchmark's own one in the
+// cache folder (started when it is not running; left running so that its plants are reused).
+Server postgresServer(const QString& cache)
+{
+    const QString host = qEnvironmentVariable("VORNA_TEST_PGHOST");
+    if (!host.isEmpty()) {
+        const QString port = qEnvironmentVariable("VORNA_TEST_PGPORT");
+        return {host, port.isEmpty() ? 5432 : port.toInt()};
+    }
+    const QString base = QDir(cache).filePath(QStringLiteral("pg"));
+    const int port = 55442;
+    if (!QFileInfo::exists(base + QLatin1String("/data/postmaster.pid"))) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VORNA_PG_TEST_DIR"), base);
+        env.insert(QStringLiteral("VORNA_PG_TEST_PORT"), QString::number(port));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("bash"),
+                {QStringLiteral(VORNA_SOURCE_DIR "/scripts/pg-test-cluster.sh"), QStringLiteral("start")});
+        if (!p.waitForFinished(120000) || p.exitCode() != 0)
+            fail(QStringLiteral("cannot start the benchmark's PostgreSQL server: %1")
+                     .arg(QString::fromUtf8(p.readAllStandardError())));
+        out() << "started PostgreSQL in " << base << " (stop: VORNA_PG_TEST_DIR=" << base
+              << " VORNA_PG_TEST_PORT=" << port << " scripts/pg-test-cluster.sh stop)" << Qt::endl;
+    }
+    return {base, port};
+}
+
+// A plant of that size, generated unless a finished one is there.
+PlantLocation plant(const QString& engine, qint64 labels, const QString& cache, const Server& server)
+{
+    PlantLocation where;
+    bool ready = false;
+    if (engine == QLatin1String("sqlite")) {
+        where = PlantLocation::sqlite(QDir(cache).filePath(QStringLiteral("sqlite-%1").arg(labels)));
+        ready = QFileInfo::exists(where.path + QLatin1String("/generated"));
+    } else {
+        where =
+            PlantLocation::postgres(server.host, server.port, QStringLiteral("bench_plant_%1").arg(labels),
+                                    QStringLiteral("postgres"));
+        try {
+            auto conn = vorna::db::Connection::open(where.driverName(), where.params());
+            const auto rs =
+                conn->execute(QStringLiteral("SELECT value FROM public.bench_generated"), {}, true);
+            ready = !rs.rows.isEmpty() && rs.rows.first().first().toLongLong() == labels;
+        } catch (const vorna::db::DbError&) {
+            ready = false;
+        }
+    }
+    if (ready)
+        return where;
+    out() << "generating " << labels << " labels on " << engine << " at " << where.describe() << Qt::endl;
+    QElapsedTimer t;
+    t.start();
+    vorna::plantgen::generatePlant(where, labels, 1);
+    out() << "generated in " << QString::number(t.elapsed() / 1000.0, 'f', 1) << " s" << Qt::endl;
+    if (engine == QLatin1String("sqlite")) {
+        QFile marker(where.path + QLatin1String("/generated"));
+        if (!marker.open(QIODevice::WriteOnly))
+            fail(QStringLiteral("cannot write %1").arg(marker.fileName()));
+        marker.write(QByteArray::number(labels));
+    } else {
+        auto conn = vorna::db::Connection::open(where.driverName(), where.params());
+        conn->execute(QStringLiteral("CREATE TABLE public.bench_generated (value bigint)"), {}, false);
+        conn->execute(QStringLiteral("INSERT INTO public.bench_generated VALUES (%1)").arg(labels), {},
+                      false);
+    }
+    return where;
+}
+
+struct Timing
+{
+    std::vector<double> lookup, history, total; // milliseconds per box number
+    void add(double l, double h)
+    {
+        lookup.push_back(l);
+        history.push_back(h);
+        total.push_back(l + h);
+    }
+};
+
+double percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t k = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
+    return v[k];
+}
+
+// Our layer, exactly as the screen runs the two statements.
+Timing timeLayer(const PlantLocation& where, const QStringList& boxes, int warmups)
+{
+    vorna::db::Database db(QString::fromLatin1(vorna::label::kDatabaseAlias));
+    db.setDriverName(where.driverName());
+    db.setParams(where.params());
+    db.open();
+    vorna::db::Query lote, operacoes;
+    vorna::label::prepareLoteEntrada(lote);
+    vorna::label::prepareOperacoes(operacoes);
+    const auto readAll = [](vorna::db::Query& q) {
+        qsizetype bytes = 0;
+        for (q.first(); !q.eof(); q.next())
+            for (int c = 0; c < q.fieldCount(); ++c)
+                bytes += q.field(c).asString().size();
+        return bytes;
+    };
+    Timing t;
+    qsizetype sink = 0;
+    for (int pass = 0; pass < 1 + warmups; ++pass) {
+        const bool timed = pass == warmups;
+        for (const QString& box : boxes) {
+            QElapsedTimer clock;
+            clock.start();
+            vorna::label::openLoteEntrada(lote, box);
+            sink += readAll(lote);
+            const qint64 mid = clock.nsecsElapsed();
+            vorna::label::openOperacoes(operacoes, box);
+            sink += readAll(operacoes);
+            const qint64 end = clock.nsecsElapsed();
+            if (timed)
+                t.add(mid / 1e6, (end - mid) / 1e6);
+        }
+    }
+    lote.close();
+    operacoes.close();
+    db.close();
+    if (sink < 0)
+        out() << sink;
+    return t;
+}
+
+// SQLite's own library: the plant's files attached as the layer attaches them, the plant's
+// functions registered, each statement prepared once and stepped to the end.
+Timing timeSqliteNative(const PlantLocation& where, const QStringList& boxes, int warmups)
+{
+    sqlite3* db = nullptr;
+    const QByteArray main = QDir(where.path).filePath(QStringLiteral("plant.db")).toUtf8();
+    if (sqlite3_open_v2(main.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        fail(QStringLiteral("cannot open %1").arg(QString::fromUtf8(main)));
+    const auto exec = [&](const QString& sql) {
+        if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            fail(QString::fromUtf8(sqlite3_errmsg(db)));
+    };
+    exec(QStringLiteral("PRAGMA case_sensitive_like = ON"));
+    for (const QString& schema : vorna::plantdb::schemaNames())
+        exec(QStringLiteral("ATTACH DATABASE '%1' AS \"%2\"")
+                 .arg(QDir(where.path).filePath(schema + QLatin1String(".db")), schema));
+    vorna::db::registerSqliteFunctions(db);
+    const auto prepare = [&](const char* resource) {
+        sqlite3_stmt* st = nullptr;
+        const QByteArray sql = readText(QString::fromLatin1(resource)).toUtf8();
+        if (sqlite3_prepare_v3(db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &st,
+                               nullptr) != SQLITE_OK)
+            fail(QString::fromUtf8(sqlite3_errmsg(db)));
+        return st;
+    };
+    sqlite3_stmt* lote = prepare(vorna::label::kLoteEntradaSql);
+    sqlite3_stmt* operacoes = prepare(vorna::label::kOperacoesSql);
+    const auto run = [&](sqlite3_stmt* st, const QByteArray& box) {
+        sqlite3_reset(st);
+        sqlite3_bind_text(st, 1, box.constData(), int(box.size()), SQLITE_TRANSIENT);
+        qsizetype bytes = 0;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            for (int c = 0; c < sqlite3_column_count(st); ++c)
+                bytes += sqlite3_column_bytes(st, c) + (sqlite3_column_text(st, c) ? 1 : 0);
+        if (rc != SQLITE_DONE)
+            fail(QString::fromUtf8(sqlite3_errmsg(db)));
+        return bytes;
+    };
+    Timing t;
+    qsizetype sink = 0;
+    for (int pass = 0; pass < 1 + warmups; ++pass) {
+        const bool timed = pass == warmups;
+        for (const QString& box : boxes) {
+            const QByteArray b = box.toUtf8();
+            QElapsedTimer clock;
+            clock.start();
+            sink += run(lote, b);
+            const qint64 mid = clock.nsecsElapsed();
+            sink += run(operacoes, b);
+            const qint64 end = clock.nsecsElapsed();
+            if (timed)
+                t.add(mid / 1e6, (end - mid) / 1e6);
+        }
+    }
+    sqlite3_finalize(lote);
+    sqlite3_finalize(operacoes);
+    sqlite3_close_v2(db);
+    if (sink < 0)
+        out() << sink;
+    return t;
+}
+
+// psql over the unix socket: both statements prepared with the text the layer sends
+// ($1::text for the box number), executed per box number with \timing.
+Timing timePsql(const PlantLocation& where, const QStringList& boxes, int warmups, const QString& cache)
+{
+    const auto server = [](QString sql) {
+        return sql.replace(QLatin1String(":numero_caixa"), QLatin1String("$1::text"));
+    };
+    QString script;
+    QTextStream s(&script);
+    s << "\\set ON_ERROR_STOP on\n\\pset pager off\n";
+    s << "PREPARE lk(text) AS " << server(readText(QString::fromLatin1(vorna::label::kLoteEntradaSql)))
+      << ";\n";
+    s << "PREPARE op(text) AS " << server(readText(QString::fromLatin1(vorna::label::kOperacoesSql)))
+      << ";\n";
+    for (int pass = 0; pass < warmups; ++pass)
+        for (const QString& box : boxes)
+            s << "EXECUTE lk('" << box << "');\nEXECUTE op('" << box << "');\n";
+    s << "\\timing on\n";
+    for (const QString& box : boxes)
+        s << "EXECUTE lk('" << box << "');\nEXECUTE op('" << box << "');\n";
+    s.flush();
+    const QString file = QDir(cache).filePath(QStringLiteral("psql-script.sql"));
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        fail(QStringLiteral("cannot write %1").arg(file));
+    f.write(script.toUtf8());
+    f.close();
+
+    QProcess p;
+    p.start(QStringLiteral("psql"),
+            {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-h"), where.host,
+             QStringLiteral("-p"), QString::number(where.port), QStringLiteral("-U"), where.user,
+             QStringLiteral("-d"), where.database, QStringLiteral("-f"), file});
+    if (!p.waitForFinished(-1) || p.exitCode() != 0)
+        fail(QStringLiteral("psql failed: %1").arg(QString::fromUtf8(p.readAllStandardError())));
+    static const QRegularExpression timing(QStringLiteral(R"(^Time: ([0-9.]+) ms)"),
+                                           QRegularExpression::MultilineOption);
+    std::vector<double> times;
+    for (auto it = timing.globalMatch(QString::fromUtf8(p.readAllStandardOutput())); it.hasNext();)
+        times.push_back(it.next().captured(1).toDouble());
+    if (times.size() != size_t(2 * boxes.size()))
+        fail(
+            QStringLiteral("psql gave %1 timings for %2 statements").arg(times.size()).arg(2 * boxes.size()));
+    Timing t;
+    for (size_t k = 0; k < times.size(); k += 2)
+        t.add(times[k], times[k + 1]);
+    return t;
+}
+
+void report(const QString& engine, qint64 labels, const QString& kind, const Timing& layer,
+            const Timing& native, double goal)
+{
+    const double lm = percentile(layer.total, 0.5), l99 = percentile(layer.total, 0.99);
+    const double nm = percentile(native.total, 0.5), n99 = percentile(native.total, 0.99);
+    out() << QStringLiteral(
+                 "%1 %2 %3 | layer median %4 p99 %5 | own client median %6 p99 %7 | ratio median %8 "
+                 "p99 %9 | p99 goal %10 ms: %11")
+                 .arg(engine, -10)
+                 .arg(labels, 9)
+                 .arg(kind, -8)
+                 .arg(lm, 7, 'f', 3)
+                 .arg(l99, 7, 'f', 3)
+                 .arg(nm, 7, 'f', 3)
+                 .arg(n99, 7, 'f', 3)
+                 .arg(lm / nm, 5, 'f', 2)
+                 .arg(l99 / n99, 5, 'f', 2)
+                 .arg(goal, 0, 'f', 0)
+                 .arg(l99 <= goal ? QStringLiteral("met") : QStringLiteral("MISSED"))
+          << Qt::endl;
+    out() << QStringLiteral(
+                 "%1 %2 %3 |   lookup: layer %4 / own %5 median;  history: layer %6 / own %7 median")
+                 .arg(QString(), -10)
+                 .arg(QString(), 9)
+                 .arg(QString(), -8)
+                 .arg(percentile(layer.lookup, 0.5), 0, 'f', 3)
+                 .arg(percentile(native.lookup, 0.5), 0, 'f', 3)
+                 .arg(percentile(layer.history, 0.5), 0, 'f', 3)
+                 .arg(percentile(native.history, 0.5), 0, 'f', 3)
+          << Qt::endl;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Label lookup plus history: our layer against the engines' own clients."));
+    parser.addHelpOption();
+    const QCommandLineOption sizes(QStringLiteral("sizes"), QStringLiteral("label counts, comma separated"),
+                                   QStringLiteral("list"), QStringLiteral("1000000,10000000"));
+    const QCommandLineOption engines(QStringLiteral("engines"), QStringLiteral("sqlite, postgresql or both"),
+                                     QStringLiteral("list"), QStringLiteral("sqlite,postgresql"));
+    const QCommandLineOption samples(QStringLiteral("samples"), QStringLiteral("box numbers of each kind"),
+                                     QStringLiteral("n"), QStringLiteral("500"));
+    const QCommandLineOption warmups(QStringLiteral("warmups"), QStringLiteral("untimed passes first"),
+                                     QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption cache(
+        QStringLiteral("cache"), QStringLiteral("folder of generated plants"), QStringLiteral("dir"),
+        QCoreApplication::applicationDirPath() + QLatin1String("/../bench-plants"));
+    parser.addOptions({sizes, engines, samples, warmups, cache});
+    parser.process(app);
+
+    try {
+        const QString cacheDir = QDir(parser.value(cache)).absolutePath();
+        QDir().mkpath(cacheDir);
+        const int sampleCount = parser.value(samples).toInt();
+        const int warmupCount = parser.value(warmups).toInt();
+        const QStringList engineList = parser.value(engines).split(u',', Qt::SkipEmptyParts);
+        Server server;
+        if (engineList.contains(QLatin1String("postgresql")))
+            server = postgresServer(cacheDir);
+
+        for (const QString& size : parser.value(sizes).split(u',', Qt::SkipEmptyParts)) {
+            const qint64 labels = size.toLongLong();
+            // The same box numbers for every engine and client: existing ones spread over the
+            // whole plant, missing ones just past its end and far beyond it.
+            std::mt19937_64 rng(20261215 + labels);
+            QStringList existing, missing;
+            for (int k = 0; k < sampleCount; ++k) {
+                existing << vorna::plantgen::boxNumber(1 + qint64(rng() % quint64(labels)));
+                missing << vorna::plantgen::boxNumber(labels + 1 + qint64(rng() % quint64(labels)));
+            }
+            for (const QString& engine : engineList) {
+                const PlantLocation where = plant(engine, labels, cacheDir, server);
+                const bool pg = engine == QLatin1String("postgresql");
+                const double goal = pg ? 3.0 : 1.0;
+                for (const auto& [kind, boxes] : {std::pair{QStringLiteral("existing"), existing},
+                                                  std::pair{QStringLiteral("missing"), missing}}) {
+                    const Timing layer = timeLayer(where, boxes, warmupCount);
+                    const Timing native = pg ? timePsql(where, boxes, warmupCount, cacheDir)
+                                             : timeSqliteNative(where, boxes, warmupCount);
+                    report(engine, labels, kind, layer, native, goal);
+                }
+            }
+        }
+    } catch (const vorna::db::DbError& e) {
+        QTextStream(stderr) << "bench-lookup: " << e.message() << Qt::endl;
+        return 1;
+    } catch (const std::exception& e) {
+        QTextStream(stderr) << "bench-lookup: " << e.what() << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
