@@ -1,17 +1,110 @@
+#include "U_Erro.h"
+#include "U_ProcessarContabilizacaoInconsistencia.h"
 #include "camera.h"
+#include "database.h"
+#include "module_format.h"
+#include "query.h"
 #include "recording_output.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 using namespace vorna::screenshots;
+
+namespace {
+
+// Where the pictures go; the report's PDF goes there too.
+QDir g_folder;
+
+// The error window with a message as the plant's catalogue gives it.
+void shootErrorWindow(Camera& camera)
+{
+    TF_Erro window;
+    window.sMensagemTecnica = QStringLiteral("ORA-02292: integrity constraint (VORNA_PCP.FK_LOTE) violated");
+    window.Memo1->setPlainText(
+        QStringLiteral("O registro não pode ser excluído: há outros registros que dependem dele."));
+    camera.take(&window, QStringLiteral("TF_Erro"));
+}
+
+// The inconsistency report window over demo rows on a demo plant made by vorna-plantdb, and the
+// first page of its printed report.
+void shootInconsistencyReport(Camera& camera)
+{
+    QTextStream err(stderr);
+    QTemporaryDir plant;
+    const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/vorna-plantdb");
+    if (QProcess::execute(tool, {QStringLiteral("demo"), QStringLiteral("--engine"), QStringLiteral("sqlite"),
+                                 QStringLiteral("--path"), plant.path()}) != 0) {
+        err << "FAILED the demo plant for the inconsistency report (" << tool << ")" << Qt::endl;
+        return;
+    }
+    vorna::session::setShortDateFormat(QStringLiteral("dd/mm/yyyy"));
+    vorna::db::Database db(QStringLiteral("Data_Base"));
+    db.setDriverName(QStringLiteral("SQLITE"));
+    db.setParams({QStringLiteral("SERVER NAME=") + plant.path()});
+    db.open();
+
+    const struct
+    {
+        int empresa;
+        QDate data;
+        int chave;
+        const char* especie;
+        const char* documento;
+        const char* descricao;
+    } rows[] = {
+        {1, QDate(2026, 3, 5), 48211, "NF SAIDA", "NF 10452", "Conta contábil do cliente não informada."},
+        {1, QDate(2026, 3, 5), 48212, "NF ENTRADA", "NF 7781",
+         "Centro de custo inexistente para o produto 4410 - CORTE TRASEIRO.\n\nVerifique o cadastro do "
+         "produto."},
+        {1, QDate(2026, 3, 6), 48230, "DEVOLUCAO", "NF 10460",
+         "Histórico padrão não cadastrado para a operação fiscal 1.202 na empresa 1; a contabilização online "
+         "foi interrompida e o lançamento ficou pendente até a correção do cadastro."},
+        {2, QDate(2026, 3, 6), 48231, "NF SAIDA", "NF 88120", "Período contábil fechado."},
+    };
+    for (const auto& r : rows) {
+        vorna::db::Query q;
+        q.setSql(QStringLiteral("insert into vorna_fis.inconsistencia_contabilizacao "
+                                "(codigo_empresa, data, chave, especie, documento, descricao_erro) "
+                                "values (:empresa, :data, :chave, :especie, :documento, :descricao)"));
+        q.paramByName(QStringLiteral("empresa")).setAsInteger(r.empresa);
+        q.paramByName(QStringLiteral("data")).setAsDate(r.data);
+        q.paramByName(QStringLiteral("chave")).setAsInteger(r.chave);
+        q.paramByName(QStringLiteral("especie")).setAsString(QString::fromUtf8(r.especie));
+        q.paramByName(QStringLiteral("documento")).setAsString(QString::fromUtf8(r.documento));
+        q.paramByName(QStringLiteral("descricao")).setAsString(QString::fromUtf8(r.descricao));
+        q.execSql();
+    }
+
+    FormPtr<TF_ProcessarContabilizacaoInconsistencia> window(
+        TF_Global_Form5::Create<TF_ProcessarContabilizacaoInconsistencia>());
+    camera.take(window.get(), QStringLiteral("TF_ProcessarContabilizacaoInconsistencia"));
+
+    const QDir& folder = g_folder;
+    const QString pdf =
+        folder.filePath(QStringLiteral("TF_ProcessarContabilizacaoInconsistencia_relatorio.pdf"));
+    window->writeReportPdf(pdf);
+    const QString png = folder.filePath(QStringLiteral("TF_ProcessarContabilizacaoInconsistencia_relatorio"));
+    if (QProcess::execute(QStringLiteral("pdftoppm"),
+                          {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("90"),
+                           QStringLiteral("-singlefile"), pdf, png}) != 0)
+        err << "FAILED the report's first page as a picture (pdftoppm)" << Qt::endl;
+    else
+        QTextStream(stdout) << "saved " << png << ".png" << Qt::endl;
+}
+
+} // namespace
 
 // Later screens add their function here.
 static const Shot kShots[] = {
     shootSingleForm5,
     shootMessageWindow,
+    shootErrorWindow,
+    shootInconsistencyReport,
 };
 
 int main(int argc, char** argv)
@@ -38,6 +131,7 @@ int main(int argc, char** argv)
     // Windows that sound on show stay silent here.
     vorna::sound::RecordingOutput silence;
 
+    g_folder = folder;
     Camera camera(folder);
     for (Shot shot : kShots)
         shot(camera);

@@ -261,6 +261,15 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     cxGrid1DBTableView1->setModel(DS_Inconsistencia);
     cxGrid1DBTableView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     cxGrid1DBTableView1->verticalHeader()->hide();
+    // One line per row, as the suite's grids show them; the whole text is in the report.
+    cxGrid1DBTableView1->setWordWrap(false);
+    // The layouts' Windows face resolves here to a wider one; Arial's metric twin keeps a date
+    // whole in the 74-pixel column.
+    QFont gridFont(QStringLiteral("Arial"));
+    gridFont.setPointSize(8);
+    cxGrid1DBTableView1->setFont(gridFont);
+    cxGrid1DBTableView1Footer->setFont(gridFont);
+    cxGrid1DBTableView1->verticalHeader()->setDefaultSectionSize(QFontMetrics(gridFont).height() + 6);
     QHeaderView* header = cxGrid1DBTableView1->horizontalHeader();
     header->setDefaultAlignment(Qt::AlignCenter);
     for (int i = 0; i < int(std::size(kColumns)); ++i) {
