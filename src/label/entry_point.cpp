@@ -1,0 +1,93 @@
+#include "entry_point.h"
+
+#include "U_ConsultaEtiqueta.h"
+#include "U_VORNA.h"
+
+#include <QMessageBox>
+
+namespace vorna::label {
+
+QPointer<TF_ConsultaEtiqueta> F_ConsultaEtiqueta;
+
+namespace {
+
+// Three hours, the largest difference between the clocks a modal screen accepts.
+constexpr qint64 kMaxClockDifferenceMs = 3LL * 60 * 60 * 1000;
+
+std::function<QDateTime()>& localClock()
+{
+    static std::function<QDateTime()> clock;
+    return clock;
+}
+
+QList<QPointer<TF_ConsultaEtiqueta>>& screens()
+{
+    static QList<QPointer<TF_ConsultaEtiqueta>> list;
+    return list;
+}
+
+QDateTime now()
+{
+    return localClock() ? localClock()() : QDateTime::currentDateTime();
+}
+
+} // namespace
+
+void setLocalClockForTesting(std::function<QDateTime()> clock)
+{
+    localClock() = std::move(clock);
+}
+
+QList<TF_ConsultaEtiqueta*> openScreens()
+{
+    QList<TF_ConsultaEtiqueta*> live;
+    for (const auto& screen : std::as_const(screens()))
+        if (screen)
+            live << screen.data();
+    return live;
+}
+
+TF_ConsultaEtiqueta* consultaEtiqueta(bool modal)
+{
+    screens().removeAll(nullptr);
+    FormPtr<TF_ConsultaEtiqueta> screen(TF_Global_Form5::Create<TF_ConsultaEtiqueta>());
+    screens() << screen.get();
+    F_ConsultaEtiqueta = screen.get();
+
+    const QDateTime server = vorna::session::DataHoraServidor();
+    const QDateTime local = now();
+
+    if (!modal) {
+        TF_ConsultaEtiqueta* shown = screen.release();
+        // Freed, with its destruction step, when the operator closes it.
+        shown->setAttribute(Qt::WA_DeleteOnClose);
+        shown->show();
+        return shown;
+    }
+    // Whole milliseconds: exactly three hours apart still passes.
+    const qint64 difference = server.msecsTo(local);
+    if (difference > kMaxClockDifferenceMs || difference < -kMaxClockDifferenceMs) {
+        QMessageBox::warning(nullptr, QStringLiteral("Aviso"),
+                             QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
+        return nullptr;
+    }
+    screen->execModal();
+    return nullptr;
+}
+
+void closeAllScreens()
+{
+    const QList<TF_ConsultaEtiqueta*> live = openScreens();
+    for (TF_ConsultaEtiqueta* screen : live) {
+        if (screen->inModalWait()) {
+            screen->close();
+            continue;
+        }
+        screen->setAttribute(Qt::WA_DeleteOnClose, false);
+        screen->close();
+        TF_Global_Form5::Free(screen);
+    }
+    screens().removeAll(nullptr);
+}
+
+} // namespace vorna::label

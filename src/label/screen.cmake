@@ -1,0 +1,25 @@
+# The label query screen with its barcode reading, and the entry point that opens it.
+add_library(vorna_label_screen STATIC
+  U_ConsultaEtiqueta.cpp
+  U_ConsultaEtiqueta.h
+  U_ConsultaEtiqueta.ui
+  entry_point.cpp
+  entry_point.h
+)
+set_target_properties(vorna_label_screen PROPERTIES POSITION_INDEPENDENT_CODE ON
+  AUTOUIC_SEARCH_PATHS ${CMAKE_CURRENT_SOURCE_DIR})
+target_include_directories(vorna_label_screen PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}
+  ${CMAKE_CURRENT_BINARY_DIR}/vorna_label_screen_autogen/include)
+target_link_libraries(vorna_label_screen PUBLIC vorna_label_ui vorna_label_lookup vorna_framework
+  vorna_devices vorna_session vorna_serial vorna_sound vorna_widgets vorna_app vornadb Qt6::Widgets)
+# The detail and address windows, when they are part of the build.
+if(TARGET vorna_label_windows)
+  target_link_libraries(vorna_label_screen PUBLIC vorna_label_windows)
+  target_compile_definitions(vorna_label_screen PRIVATE VORNA_LABEL_WINDOWS)
+endif()
+# Read with Query::loadSql(":/label/Q_ParametoCodigoBarras.sql").
+qt_add_resources(vorna_label_screen label_screen_statements
+  PREFIX /label
+  FILES
+    Q_ParametoCodigoBarras.sql
+)

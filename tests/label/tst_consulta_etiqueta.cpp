@@ -1,0 +1,610 @@
+// The label query screen on the demo plant: reader set-up, keyboard reads and their messages,
+// status colours, weights, F9, consult mode, and the entry point with its clock check.
+
+#include "U_ConsultaEtiqueta.h"
+#include "U_ImpressaoEtiquetasMensagem.h"
+#include "U_VORNA.h"
+#include "com_port.h"
+#include "entry_point.h"
+#include "query.h"
+#include "recording_output.h"
+#include "sound_player.h"
+#include "test_plant.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+using namespace vorna;
+
+namespace {
+
+// Answers every modal window that comes up, noting what it said: "mensagem: <text>" for the
+// operator message window, "informacao: <text>" and "aviso: <text>" for message boxes, "tela"
+// for a label query screen waiting modally. A check may inspect a window first, or keep it
+// up for a while (the check returns false until it may be answered).
+class ModalAnswerer : public QObject
+{
+public:
+    using Check = std::function<bool(QWidget* modal)>;
+
+    ModalAnswerer()
+    {
+        m_timer.setInterval(0);
+        connect(&m_timer, &QTimer::timeout, this, &ModalAnswerer::answer);
+        m_timer.start();
+    }
+
+    QStringList seen;
+    Check check;
+
+private:
+    void answer()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || (check && !check(modal)))
+            return;
+        if (auto* mensagem = qobject_cast<TF_ImpressaoEtiquetasMensagem*>(modal)) {
+            seen << QStringLiteral("mensagem: ") + mensagem->Panel1->text();
+            mensagem->SpeedButton1->click();
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            seen << (box->icon() == QMessageBox::Warning ? QStringLiteral("aviso: ")
+                                                         : QStringLiteral("informacao: ")) +
+                        box->text();
+            box->done(QMessageBox::Ok);
+        } else if (auto* screen = qobject_cast<TF_ConsultaEtiqueta*>(modal)) {
+            seen << QStringLiteral("tela");
+            screen->B_SairClick(screen->B_Sair);
+        } else {
+            seen << QString::fromLatin1(modal->metaObject()->className());
+            modal->close();
+        }
+    }
+
+    QTimer m_timer;
+};
+
+void setEmpresa(int code)
+{
+    db::Query q;
+    q.setSql(db::Database::find(QStringLiteral("Data_Base"))
+                 ->connection()
+                 .dialect()
+                 .fragment(db::Fragment::SetEmpresa)
+                 .first());
+    q.paramByName(QStringLiteral("empresa")).setAsInteger(code);
+    q.execSql();
+}
+
+using Screen = FormPtr<TF_ConsultaEtiqueta>;
+
+// The 44-character barcodes of the demo plant.
+const QString kBarcode1 = QStringLiteral("01078912345678901000010000100131020012500260");
+const QString kBarcode2 = QStringLiteral("01078912345678901000020000107731020012500260");
+
+} // namespace
+
+class TstConsultaEtiqueta : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void normalModeWithoutSerialReader_data();
+    void normalModeWithoutSerialReader();
+    void serialReaderThatCannotOpen();
+    void keyboardRead_data();
+    void keyboardRead();
+    void enterReadsOnce_data();
+    void enterReadsOnce();
+    void tabOutReadsOnce();
+    void invalidKeepsPreviousLabel();
+    void notFoundClearsHistory();
+    void f9WithEmptyBox();
+    void status_data();
+    void status();
+    void weightsWithThreeDecimals();
+    void consultMode();
+    void consultModeWithBlanksOnly();
+    void f10Closes();
+    void clockCheck_data();
+    void clockCheck();
+    void twoModelessCalls();
+
+private:
+    // A screen shown in normal mode at the station, active, its modal windows answered.
+    Screen showScreen(const QString& station = QStringLiteral("TERM02"));
+    void type(TF_ConsultaEtiqueta& screen, const QString& text);
+
+    std::unique_ptr<testplant::TestPlant> m_plant;
+    std::unique_ptr<db::Database> m_db;
+    std::unique_ptr<sound::RecordingOutput> m_sound;
+    std::unique_ptr<ModalAnswerer> m_answerer;
+    QTemporaryDir m_soundDir;
+    QTemporaryDir m_workDir;
+    QString m_okWav;
+};
+
+void TstConsultaEtiqueta::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    QVERIFY(m_soundDir.isValid());
+    QVERIFY(m_workDir.isValid());
+    qputenv("VORNA_SOUND_DIR", m_soundDir.path().toLocal8Bit());
+    // The success sound exists; the error sound does not, so messages beep.
+    m_okWav = QDir(m_soundDir.path()).filePath(QStringLiteral("Ok.wav"));
+    QVERIFY(sound::writeSilentWav(m_okWav));
+    QVERIFY(QDir::setCurrent(m_workDir.path()));
+
+    m_plant = std::make_unique<testplant::TestPlant>(testplant::TestPlant::Content::Demo);
+    // Found, but with nothing in its history; heavy enough for the thousands separator.
+    m_plant->load(QStringLiteral("INSERT INTO vorna_pcp.lote_entrada (id_lote_entrada, numero_caixa, "
+                                 "codigo_empresa, sequencial_produto, "
+                                 "codigo_almoxarifado, data_producao, quantidade, peso, tara_total) VALUES "
+                                 "(9777, '0000109777', 1, 502, "
+                                 "10, '2026-03-05', 1, 1234.5, 0.25);"));
+    m_db = m_plant->connect(QStringLiteral("Data_Base"));
+}
+
+void TstConsultaEtiqueta::init()
+{
+    setEmpresa(1);
+    m_sound = std::make_unique<sound::RecordingOutput>();
+    m_answerer = std::make_unique<ModalAnswerer>();
+    label::setLocalClockForTesting({});
+}
+
+void TstConsultaEtiqueta::cleanup()
+{
+    label::closeAllScreens();
+    m_answerer.reset();
+    m_sound.reset();
+    QFile::remove(QStringLiteral("PORT.INI"));
+}
+
+void TstConsultaEtiqueta::cleanupTestCase()
+{
+    m_db.reset();
+    m_plant.reset();
+}
+
+Screen TstConsultaEtiqueta::showScreen(const QString& station)
+{
+    qputenv("ClientName", station.toLocal8Bit());
+    Screen screen(TF_Global_Form5::Create<TF_ConsultaEtiqueta>());
+    screen->show();
+    QApplication::setActiveWindow(screen.get());
+    return screen;
+}
+
+void TstConsultaEtiqueta::type(TF_ConsultaEtiqueta& screen, const QString& text)
+{
+    screen.edtCodBar->setFocus();
+    screen.edtCodBar->selectAll();
+    QTest::keyClicks(screen.edtCodBar, text);
+}
+
+void TstConsultaEtiqueta::normalModeWithoutSerialReader_data()
+{
+    QTest::addColumn<QString>("station");
+    QTest::newRow("reader N") << "TERM02";
+    QTest::newRow("reader s in lower case") << "TERM03";
+    QTest::newRow("station without settings") << "NOWHERE9";
+}
+
+void TstConsultaEtiqueta::normalModeWithoutSerialReader()
+{
+    QFETCH(QString, station);
+    Screen screen = showScreen(station);
+    QVERIFY(screen->cbCodBarManual->isChecked());
+    QVERIFY(!screen->cbCodBarManual->isEnabled());
+    QVERIFY(screen->edtCodBar->isEnabled());
+    QCOMPARE(screen->edtCodBar->palette().color(QPalette::Base),
+             QApplication::palette().color(QPalette::Base));
+    QCOMPARE(screen->focusWidget(), screen->edtCodBar);
+    QVERIFY(!screen->ComPort2->isOpen());
+    QVERIFY(screen->pnlStatus->isHidden());
+    QVERIFY(!screen->B_DetalhesEtiqueta->isEnabled());
+    QVERIFY(screen->lblEndereco->text().isEmpty());
+    QVERIFY(screen->PlayerOK->isEnabled());
+    QVERIFY(m_answerer->seen.isEmpty());
+}
+
+void TstConsultaEtiqueta::serialReaderThatCannotOpen()
+{
+    const QString missing = m_workDir.filePath(QStringLiteral("no-such-reader"));
+    QFile ini(QStringLiteral("PORT.INI"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[ComPort2]\r\nPort=" + missing.toLocal8Bit() + "\r\nBaudRate=9600\r\n");
+    ini.close();
+
+    Screen screen = showScreen(QStringLiteral("BALANCA01"));
+    QCOMPARE(m_answerer->seen,
+             QStringList{QStringLiteral("mensagem: Não foi possível iniciar o leitor na porta: ") + missing});
+    QVERIFY(!screen->mensagem()->SpeedButton2->isVisibleTo(screen->mensagem()));
+    QVERIFY(!screen->ComPort2->isOpen());
+    // The operator can still type after ticking the check box.
+    QVERIFY(!screen->cbCodBarManual->isChecked());
+    QVERIFY(screen->cbCodBarManual->isEnabled());
+    QVERIFY(!screen->edtCodBar->isEnabled());
+    QCOMPARE(screen->edtCodBar->palette().color(QPalette::Base),
+             QApplication::palette().color(QPalette::Window));
+    screen->cbCodBarManual->click();
+    QVERIFY(screen->edtCodBar->isEnabled());
+    QCOMPARE(screen->focusWidget(), screen->edtCodBar);
+    type(*screen, QStringLiteral("0000100002"));
+    QTest::keyClick(screen->edtCodBar, Qt::Key_Return);
+    QCOMPARE(screen->txtStatus->text(), QStringLiteral("Desbloqueada"));
+    screen->cbCodBarManual->click();
+    QVERIFY(!screen->edtCodBar->isEnabled());
+}
+
+void TstConsultaEtiqueta::keyboardRead_data()
+{
+    QTest::addColumn<int>("empresa");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("product");
+    QTest::addColumn<QStringList>("messages");
+
+    const QStringList none;
+    const QStringList notFound{QStringLiteral("mensagem: Caixa não localizada !")};
+    const QStringList invalid{QStringLiteral("mensagem: Código de barra inválido !")};
+    QTest::newRow("box number found") << 1 << "0000100001"
+                                      << "0000100001"
+                                      << "10502 - PICANHA" << none;
+    QTest::newRow("blanks around the box number") << 1 << "  0000100002 "
+                                                  << "0000100002"
+                                                  << "10504 - CONTRAFIL" << none;
+    QTest::newRow("44 characters, company printing off") << 1 << kBarcode1 << "0000100001"
+                                                         << "10502 - PICANHA" << none;
+    QTest::newRow("44 characters, company printing on") << 2 << kBarcode2 << "0000200001077"
+                                                        << "10504 - CONTRAFIL" << none;
+    QTest::newRow("44 characters, company printing on, other company's label") << 2 << kBarcode1 << ""
+                                                                               << "" << notFound;
+    QTest::newRow("not found") << 1 << "0000100099"
+                               << ""
+                               << "" << notFound;
+    QTest::newRow("box number beyond the end") << 1 << "12345678901234567890"
+                                               << "12345678901234567890"
+                                               << "" << invalid;
+    QTest::newRow("length without layout") << 1 << "12345"
+                                           << ""
+                                           << "" << notFound;
+}
+
+void TstConsultaEtiqueta::keyboardRead()
+{
+    QFETCH(int, empresa);
+    QFETCH(QString, typed);
+    QFETCH(QString, box);
+    QFETCH(QString, product);
+    QFETCH(QStringList, messages);
+
+    setEmpresa(empresa);
+    Screen screen = showScreen();
+    type(*screen, typed);
+    QTest::keyClick(screen->edtCodBar, Qt::Key_Return);
+
+    QCOMPARE(m_answerer->seen, messages);
+    QCOMPARE(screen->edtCodBar->text(), box);
+    const bool found = !product.isEmpty();
+    if (found)
+        QVERIFY2(screen->txtProduto->text().startsWith(product), qPrintable(screen->txtProduto->text()));
+    else
+        QVERIFY(screen->txtProduto->text().isEmpty());
+    QCOMPARE(screen->B_DetalhesEtiqueta->isEnabled(), found);
+    QCOMPARE(m_sound->played(), found ? QStringList{m_okWav} : QStringList{});
+    QCOMPARE(m_sound->beeps(), messages.size());
+    QCOMPARE(screen->pnlStatus->isVisible(), found);
+}
+
+void TstConsultaEtiqueta::enterReadsOnce_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("box number") << "0000100001";
+    QTest::newRow("44-character barcode") << kBarcode1;
+}
+
+void TstConsultaEtiqueta::enterReadsOnce()
+{
+    QFETCH(QString, typed);
+    Screen screen = showScreen();
+    QSignalSpy lookups(screen->Q_LoteEntrada, &db::Query::opened);
+    type(*screen, typed);
+    QTest::keyClick(screen->edtCodBar, Qt::Key_Return);
+
+    // Enter read the barcode, then moved the focus on without reading the decoded number.
+    QVERIFY(screen->focusWidget() != screen->edtCodBar);
+    QCOMPARE(lookups.count(), 1);
+    QCOMPARE(m_sound->heard(), QStringList{QStringLiteral("play ") + m_okWav});
+    QCOMPARE(screen->edtCodBar->text(), QStringLiteral("0000100001"));
+    QVERIFY(m_answerer->seen.isEmpty());
+    // No Enter character reached the box.
+    QVERIFY(!screen->edtCodBar->text().contains(u'\r'));
+}
+
+void TstConsultaEtiqueta::tabOutReadsOnce()
+{
+    Screen screen = showScreen();
+    QSignalSpy lookups(screen->Q_LoteEntrada, &db::Query::opened);
+    type(*screen, QStringLiteral("0000100010"));
+    QCOMPARE(lookups.count(), 0);
+    QTest::keyClick(screen->edtCodBar, Qt::Key_Tab);
+    QVERIFY(screen->focusWidget() != screen->edtCodBar);
+    QCOMPARE(lookups.count(), 1);
+    QCOMPARE(screen->txtStatus->text(), QStringLiteral("Estornada"));
+    // Coming back and leaving again without a change reads nothing.
+    screen->edtCodBar->setFocus();
+    QTest::keyClick(screen->edtCodBar, Qt::Key_Tab);
+    QCOMPARE(lookups.count(), 1);
+    QCOMPARE(m_sound->played().size(), 1);
+}
+
+void TstConsultaEtiqueta::invalidKeepsPreviousLabel()
+{
+    Screen screen = showScreen();
+    type(*screen, QStringLiteral("0000100001"));
+    QTest::keyClick(screen->edtCodBar, Qt::Key_Return);
+    type(*screen, QStringLiteral("12345678901234567890"));
+    QTest::keyClick(screen->edtCodBar, Qt::Key_Return);
+    QCOMPARE(m_answerer->seen, QStringList{QStringLiteral("mensagem: Código de barra inválido !")});
+    QCOMPARE(screen->edtCodBar->text(), QStringLiteral("12345678901234567890"));
+    QVERIFY(screen->txtProduto->text().startsWith(QLatin1String("10502 - PICANHA")));
+    QCOMPARE(screen->txtStatus->text(), QStringLiteral("Vendida"));
+    QVERIFY(screen->B_DetalhesEtiqueta->isEnabled());
+}
+
+void TstConsultaEtiqueta::notFoundClearsHistory()
+{
+    Screen screen = showScreen();
+    type(*screen, QStringLiteral("0000100001"));
+    QTest::keyClick(screen->edtCodBar, Qt::Key_Return);
+    QCOMPARE(screen->ctrlgrdOperacao->model()->rowCount(), 3);
+    QVERIFY(!screen->lblEndereco->text().isEmpty());
+    type(*screen, QStringLiteral("0000100099"));
+    QTest::keyClick(screen->edtCodBar, Qt::Key_Return);
+    QCOMPARE(m_answerer->seen, QStringList{QStringLiteral("mensagem: Caixa não localizada !")});
+    QVERIFY(screen->txtProduto->text().isEmpty());
+    QVERIFY(screen->txtPesoLiquido->text().isEmpty());
+    QCOMPARE(screen->ctrlgrdOperacao->model()->rowCount(), 0);
+    QVERIFY(screen->txtStatus->text().isEmpty());
+    QVERIFY(screen->pnlStatus->isHidden());
+    QVERIFY(screen->lblEndereco->text().isEmpty());
+    QVERIFY(!screen->B_DetalhesEtiqueta->isEnabled());
+}
+
+void TstConsultaEtiqueta::f9WithEmptyBox()
+{
+    Screen screen = showScreen();
+    type(*screen, QStringLiteral("0000100001"));
+    QTest::keyClick(screen->edtCodBar, Qt::Key_Return);
+    screen->edtCodBar->setFocus();
+    screen->edtCodBar->clear();
+    m_sound->clear();
+    QSignalSpy lookups(screen->Q_LoteEntrada, &db::Query::opened);
+    QTest::keyClick(screen->edtCodBar, Qt::Key_F9);
+    QCOMPARE(lookups.count(), 1);
+    QVERIFY(screen->txtProduto->text().isEmpty());
+    QVERIFY(!screen->B_DetalhesEtiqueta->isEnabled());
+    QVERIFY(screen->pnlStatus->isHidden());
+    QVERIFY(m_answerer->seen.isEmpty());
+    QVERIFY(m_sound->heard().isEmpty());
+    // F9 looks the box's text up as it is: no layout, no sound.
+    screen->edtCodBar->setText(QStringLiteral(" 0000100002 "));
+    QTest::keyClick(screen->edtCodBar, Qt::Key_F9);
+    QCOMPARE(screen->txtStatus->text(), QStringLiteral("Desbloqueada"));
+    QCOMPARE(screen->edtCodBar->text(), QStringLiteral(" 0000100002 "));
+    QVERIFY(m_sound->heard().isEmpty());
+}
+
+void TstConsultaEtiqueta::status_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<int>("cards");
+    QTest::newRow("Faturamento") << "0000100001"
+                                 << "Vendida" << QColor(128, 128, 128) << 3;
+    QTest::newRow("Estorno Produção") << "0000100010"
+                                      << "Estornada" << QColor(255, 0, 0) << 1;
+    QTest::newRow("Produção") << "0000100019"
+                              << "Produzida" << QColor(0, 128, 0) << 1;
+    QTest::newRow("empty history") << "0000109777"
+                                   << "" << QColor(0, 128, 0) << 0;
+}
+
+void TstConsultaEtiqueta::status()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(QColor, colour);
+    QFETCH(int, cards);
+    Screen screen = showScreen();
+    // Start from a red panel, so that every colour is really set by the lookup.
+    type(*screen, QStringLiteral("0000100010"));
+    QTest::keyClick(screen->edtCodBar, Qt::Key_Return);
+    type(*screen, box);
+    QTest::keyClick(screen->edtCodBar, Qt::Key_Return);
+    QVERIFY(m_answerer->seen.isEmpty());
+    QVERIFY(screen->pnlStatus->isVisible());
+    QCOMPARE(screen->pnlStatus->palette().color(QPalette::Window), colour);
+    QCOMPARE(screen->txtStatus->text(), text);
+    QCOMPARE(screen->ctrlgrdOperacao->model()->rowCount(), cards);
+    if (cards > 1) {
+        // The text follows the history's current row; the colour stays.
+        screen->Q_Operacoes->last();
+        QCOMPARE(screen->txtStatus->text(), QStringLiteral("Produzida"));
+        QCOMPARE(screen->pnlStatus->palette().color(QPalette::Window), colour);
+    }
+}
+
+void TstConsultaEtiqueta::weightsWithThreeDecimals()
+{
+    Screen screen = showScreen();
+    type(*screen, QStringLiteral("0000100001"));
+    QTest::keyClick(screen->edtCodBar, Qt::Key_Return);
+    QCOMPARE(screen->txtPesoBruto->text(), QStringLiteral("13,250"));
+    QCOMPARE(screen->txtTara->text(), QStringLiteral("0,750"));
+    QCOMPARE(screen->txtPesoLiquido->text(), QStringLiteral("12,500"));
+    QCOMPARE(screen->txtQuantidade->text(), QStringLiteral("10"));
+    QCOMPARE(screen->txtDataProducao->text(), QStringLiteral("05/03/2026"));
+    QCOMPARE(screen->txtEmissao->text(), QStringLiteral("05/03/2026 09:15:00"));
+    type(*screen, QStringLiteral("0000109777"));
+    QTest::keyClick(screen->edtCodBar, Qt::Key_Return);
+    QCOMPARE(screen->txtPesoBruto->text(), QStringLiteral("1.234,750"));
+    QCOMPARE(screen->txtTara->text(), QStringLiteral("0,250"));
+    QCOMPARE(screen->txtPesoLiquido->text(), QStringLiteral("1.234,500"));
+}
+
+void TstConsultaEtiqueta::consultMode()
+{
+    qputenv("ClientName", "BALANCA01"); // a serial station: consult mode opens no port
+    Screen screen(TF_Global_Form5::Create<TF_ConsultaEtiqueta>());
+    QVERIFY(!screen->modoConsulta);
+    struct Seen
+    {
+        bool readOnly = false, checkEnabled = true, localizarVisible = true, portOpen = true;
+        QString box, status, address;
+        int lookupsBeforeF9 = 0, lookupsAfterF9 = 0;
+    } seen;
+    QSignalSpy lookups(screen->Q_LoteEntrada, &db::Query::opened);
+    m_answerer->check = [&](QWidget* modal) {
+        if (modal != screen.get())
+            return true;
+        seen.readOnly = screen->edtCodBar->isReadOnly();
+        seen.checkEnabled = screen->cbCodBarManual->isEnabled();
+        seen.localizarVisible = screen->btnLocalizar->isVisible();
+        seen.portOpen = screen->ComPort2->isOpen();
+        seen.box = screen->edtCodBar->text();
+        seen.status = screen->txtStatus->text();
+        seen.address = screen->lblEndereco->text();
+        seen.lookupsBeforeF9 = int(lookups.count());
+        QTest::keyClick(screen->focusWidget() ? screen->focusWidget() : screen.get(), Qt::Key_F9);
+        seen.lookupsAfterF9 = int(lookups.count());
+        return true;
+    };
+    screen->AbrirFormModoConsulta(QStringLiteral(" ") + kBarcode1);
+
+    QCOMPARE(m_answerer->seen, QStringList{QStringLiteral("tela")});
+    QVERIFY(screen->modoConsulta);
+    QVERIFY(seen.readOnly);
+    QVERIFY(!seen.checkEnabled);
+    QVERIFY(!seen.localizarVisible);
+    QVERIFY(!seen.portOpen);
+    QCOMPARE(seen.box, QStringLiteral("0000100001"));
+    QCOMPARE(seen.status, QStringLiteral("Vendida"));
+    QVERIFY(!seen.address.isEmpty()); // the address found stays reachable
+    QCOMPARE(seen.lookupsBeforeF9, 1);
+    QCOMPARE(seen.lookupsAfterF9, 2); // F9 works with the button hidden
+    // Consult mode never enables the success sound file.
+    QCOMPARE(m_sound->heard(), QStringList{QStringLiteral("beep")});
+}
+
+void TstConsultaEtiqueta::consultModeWithBlanksOnly()
+{
+    Screen screen(TF_Global_Form5::Create<TF_ConsultaEtiqueta>());
+    screen->AbrirFormModoConsulta(QStringLiteral(" \t "));
+    QVERIFY(!screen->modoConsulta);
+    QVERIFY(!screen->isVisible());
+    QVERIFY(screen->edtCodBar->text().isEmpty());
+    QVERIFY(m_answerer->seen.isEmpty());
+}
+
+void TstConsultaEtiqueta::f10Closes()
+{
+    Screen screen = showScreen();
+    screen->edtCodBar->setFocus();
+    QTest::keyClick(screen->edtCodBar, Qt::Key_F10);
+    QVERIFY(!screen->isVisible());
+    QVERIFY(!screen->PlayerOK->isOpen());
+}
+
+void TstConsultaEtiqueta::clockCheck_data()
+{
+    QTest::addColumn<bool>("modal");
+    QTest::addColumn<qint64>("serverAheadMs");
+    QTest::addColumn<QStringList>("seen");
+    const QStringList opened{QStringLiteral("tela")};
+    const QStringList refused{
+        QStringLiteral("aviso: Data/hora do servidor é muito diferente do computador local.")};
+    const qint64 hours3 = 3LL * 3600 * 1000;
+    QTest::newRow("server exactly 3 hours ahead") << true << hours3 << opened;
+    QTest::newRow("server exactly 3 hours behind") << true << -hours3 << opened;
+    QTest::newRow("server 3 hours and 1 second ahead") << true << hours3 + 1000 << refused;
+    QTest::newRow("server 3 hours and 1 second behind") << true << -hours3 - 1000 << refused;
+    QTest::newRow("server 3 hours and 1 ms ahead") << true << hours3 + 1 << refused;
+    QTest::newRow("same clock") << true << qint64(0) << opened;
+    QTest::newRow("modeless, 5 hours apart") << false << 5 * 3600 * 1000LL << QStringList{};
+}
+
+void TstConsultaEtiqueta::clockCheck()
+{
+    QFETCH(bool, modal);
+    QFETCH(qint64, serverAheadMs);
+    QFETCH(QStringList, seen);
+    qputenv("ClientName", "TERM02");
+
+    // The workstation's clock is set from the server's reading; the server's clock has whole
+    // seconds, so a reading taken in the same second before and after the call is the one the
+    // call saw.
+    QPointer<TF_ConsultaEtiqueta> created;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        m_answerer->seen.clear();
+        const QDateTime before = session::DataHoraServidor();
+        label::setLocalClockForTesting([&] {
+            created = label::F_ConsultaEtiqueta;
+            return before.addMSecs(-serverAheadMs);
+        });
+        TF_ConsultaEtiqueta* shown = label::consultaEtiqueta(modal);
+        const QDateTime after = session::DataHoraServidor();
+        QCOMPARE(shown != nullptr, !modal);
+        if (!modal)
+            QVERIFY(shown->isVisible());
+        if (after == before)
+            break;
+        label::closeAllScreens();
+    }
+    QCOMPARE(m_answerer->seen, seen);
+    QVERIFY(!created.isNull() || modal);
+    if (modal) {
+        // Freed before returning, refused or not.
+        QVERIFY(created.isNull());
+        QVERIFY(label::F_ConsultaEtiqueta.isNull());
+        QVERIFY(label::openScreens().isEmpty());
+    }
+}
+
+void TstConsultaEtiqueta::twoModelessCalls()
+{
+    qputenv("ClientName", "TERM02");
+    QPointer<TF_ConsultaEtiqueta> first = label::consultaEtiqueta(false);
+    QPointer<TF_ConsultaEtiqueta> second = label::consultaEtiqueta(false);
+    QVERIFY(first && second && first != second);
+    QCOMPARE(label::F_ConsultaEtiqueta.data(), second.data());
+    QVERIFY(first->isVisible() && second->isVisible());
+    QCOMPARE(label::openScreens().size(), 2);
+
+    // The operator closes the first: it is freed.
+    first->B_SairClick(first->B_Sair);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(first.isNull());
+    QCOMPARE(label::openScreens(), QList<TF_ConsultaEtiqueta*>{second.data()});
+
+    // Releasing the module closes and frees the other one.
+    label::closeAllScreens();
+    QVERIFY(second.isNull());
+    QVERIFY(label::F_ConsultaEtiqueta.isNull());
+    QVERIFY(m_answerer->seen.isEmpty());
+}
+
+QTEST_MAIN(TstConsultaEtiqueta)
+#include "tst_consulta_etiqueta.moc"
