@@ -35,7 +35,8 @@ const QString kUnexpected = QStringLiteral("Erro inesperado no banco de dados. I
 // What the test saw of the modal window that came up while a handler ran.
 struct Seen
 {
-    QString className;
+    QString className;   // the first modal window
+    QStringList windows; // every modal window, in the order they came up
     QString memo;
     QString technical;
     bool stayedOpenOnEscape = false;
@@ -89,27 +90,32 @@ class TestErrorWindow : public QObject
     {
         Seen seen;
         // Windows made on the way may let waiting messages run before the modal one shows:
-        // look for it on every pass of the event loop until it is answered.
+        // look for modal windows on every pass of the event loop while the handler runs.
         QTimer watcher;
         watcher.setInterval(0);
         connect(&watcher, &QTimer::timeout, this, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
+            QPointer<QWidget> modal = QApplication::activeModalWidget();
             if (!modal || !modal->isVisible())
                 return;
-            watcher.stop();
             QApplication::setActiveWindow(modal);
-            seen.className = QString::fromLatin1(modal->metaObject()->className());
-            if (auto* erro = qobject_cast<TF_Erro*>(modal)) {
-                seen.memo = erro->Memo1->toPlainText();
-                seen.technical = erro->sMensagemTecnica;
-                QTest::keyClick(erro->Memo1, Qt::Key_Escape);
-                seen.stayedOpenOnEscape = erro->isVisible();
+            seen.windows << QString::fromLatin1(modal->metaObject()->className());
+            if (seen.windows.size() == 1) {
+                seen.className = seen.windows.first();
+                if (auto* erro = qobject_cast<TF_Erro*>(modal)) {
+                    seen.memo = erro->Memo1->toPlainText();
+                    seen.technical = erro->sMensagemTecnica;
+                    QTest::keyClick(erro->Memo1, Qt::Key_Escape);
+                    seen.stayedOpenOnEscape = erro->isVisible();
+                }
             }
             if (auto* report = qobject_cast<TF_ProcessarContabilizacaoInconsistencia*>(modal)) {
                 seen.rows = report->DS_Inconsistencia->rowCount();
                 seen.reportIsModuleReference = F_ProcessarContabilizacaoInconsistencia == report;
             }
             answer(modal);
+            // Never leave the test hanging on a window the answer did not close.
+            if (modal && modal->isVisible())
+                static_cast<QDialog*>(modal.data())->done(-1);
         });
         watcher.start();
         m_window->Translate(nullptr, failure);
@@ -145,6 +151,34 @@ private slots:
         vorna::testplant::execSql(kAlias, QStringLiteral("delete from vorna_fis.inconsistencia_pendente"));
         vorna::testplant::execSql(kAlias,
                                   QStringLiteral("delete from vorna_fis.inconsistencia_contabilizacao"));
+    }
+
+    void layout()
+    {
+        TF_Erro w;
+        w.show();
+        QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(w.size(), QSize(479, 208));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Mensagem"));
+        QCOMPARE(w.Image1->geometry(), QRect(0, 0, 479, 208));
+        QCOMPARE(w.Image1->pixmap().size(), QSize(479, 209));
+        QCOMPARE(w.Image2->geometry(), QRect(164, 14, 53, 57));
+        QCOMPARE(w.Image2->pixmap().size(), QSize(48, 49));
+        QCOMPARE(w.SpeedButton1->geometry(), QRect(270, 169, 100, 25));
+        QCOMPARE(w.SpeedButton1->text(), QStringLiteral("&OK"));
+        QCOMPARE(w.SpeedButton1->cursor().shape(), Qt::PointingHandCursor);
+        QVERIFY(w.SpeedButton1->font().bold());
+        QCOMPARE(w.Memo1->geometry(), QRect(159, 71, 305, 90));
+        QVERIFY(w.Memo1->isReadOnly());
+        QCOMPARE(w.Memo1->frameShape(), QFrame::NoFrame);
+        QCOMPARE(w.PopupMenu1->actions(), (QList<QAction*>{w.Copiarinformaestcnicas1, w.Fechar1}));
+        QCOMPARE(w.Copiarinformaestcnicas1->text(), QStringLiteral("Copiar informações técnicas"));
+        QCOMPARE(w.Fechar1->text(), QStringLiteral("Fechar"));
+        QCOMPARE(w.Fechar1->shortcut(), QKeySequence(Qt::Key_Return));
+        // The button sits on white, inside the frame, to the right of the band.
+        const QImage background = w.Image1->pixmap().toImage();
+        QCOMPARE(background.pixelColor(300, 100), QColor(Qt::white));
+        QVERIFY(background.pixelColor(10, 100).blue() > 100 && background.pixelColor(10, 100).red() < 60);
     }
 
     void ordinaryFailureShowsTheCatalogueMessage_data()
@@ -228,8 +262,6 @@ private slots:
                     QTest::mouseClick(erro->PopupMenu1, Qt::LeftButton, {},
                                       erro->PopupMenu1->actionGeometry(erro->Fechar1).center());
                 }
-                if (erro->isVisible())
-                    erro->done(mrCancel); // not closed: never leave the test hanging
             });
         QVERIFY(seen.stayedOpenOnEscape);
         QCOMPARE(m_window->result(), int(mrOk));
@@ -328,6 +360,29 @@ private slots:
         QCOMPARE(countRows(QStringLiteral("vorna_fis.inconsistencia_contabilizacao")), QStringLiteral("0"));
         QCOMPARE(m_window->sMensagemTecnica, QStringLiteral("ORA-00001: anterior"));
         QCOMPARE(F_ProcessarContabilizacaoInconsistencia, nullptr);
+    }
+
+    void accountingFailureWhoseReportCannotReadTheCompany()
+    {
+        // The company's table is missing: the report window cannot compute its header.
+        const QString empresa = QStringLiteral("vorna_fis.empresa");
+        vorna::testplant::execSql(kAlias,
+                                  QStringLiteral("alter table %1 rename to empresa_fora").arg(empresa));
+        installErrorTranslator(m_window.get());
+        addPending(2);
+        const Seen seen = translate(failedPosting(), clickOk);
+        vorna::app::Application::instance().clearExceptionHandler();
+        vorna::testplant::execSql(kAlias,
+                                  QStringLiteral("alter table vorna_fis.empresa_fora rename to empresa"));
+
+        // The operator is told what failed, still sees the inconsistencies, and the reset ran.
+        QCOMPARE(seen.windows, (QStringList{QStringLiteral("TF_Erro"),
+                                            QStringLiteral("TF_ProcessarContabilizacaoInconsistencia")}));
+        QCOMPARE(seen.memo,
+                 QStringLiteral("Tabela ou visão não encontrada no banco de dados. Informe o suporte."));
+        QCOMPARE(seen.rows, 2);
+        QCOMPARE(countRows(QStringLiteral("vorna_fis.inconsistencia_pendente")), QStringLiteral("0"));
+        QCOMPARE(countRows(QStringLiteral("vorna_fis.inconsistencia_contabilizacao")), QStringLiteral("0"));
     }
 
     void copiedTechnicalInformation()

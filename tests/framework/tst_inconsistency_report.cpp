@@ -155,6 +155,11 @@ private slots:
         }
         QCOMPARE(header->sectionResizeMode(5), QHeaderView::Stretch);
         QCOMPARE(w->cxGrid1DBTableView1Footer->text(), QStringLiteral("Total:0"));
+        QVERIFY(w->windowFlags() & Qt::WindowMaximizeButtonHint);
+        QVERIFY(w->windowFlags() & Qt::WindowMinimizeButtonHint);
+        w->show();
+        QCOMPARE(w->B_Imprime->geometry(), QRect(74, 0, 65, 26));
+        QCOMPARE(w->ToolButton1->width(), 8);
     }
 
     void rowsInOrderWithFooterAndShortDescription()
