@@ -5,15 +5,20 @@
 #include "U_ImpressaoEtiquetasMensagem.h"
 #include "U_VORNA.h"
 #include "com_port.h"
+#include "data_packet.h"
 #include "entry_point.h"
 #include "query.h"
 #include "recording_output.h"
 #include "sound_player.h"
 #include "test_plant.h"
 
+#include "application.h"
+
 #include <QApplication>
 #include <QMessageBox>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -82,6 +87,78 @@ void setEmpresa(int code)
 
 using Screen = FormPtr<TF_ConsultaEtiqueta>;
 
+// A pair of connected pseudo-terminals made by socat: the screen's port at one link, the
+// reader device at the other.
+class PtyPair
+{
+public:
+    explicit PtyPair(const QString& dir) : portPath(dir + "/reader"), devicePath(dir + "/device") {}
+    ~PtyPair() { stop(); }
+
+    // Empty on success, otherwise why the pair could not be made.
+    QString start()
+    {
+        const QString socat = QStandardPaths::findExecutable(QStringLiteral("socat"));
+        if (socat.isEmpty())
+            return QStringLiteral("socat is not installed");
+        QFile::remove(portPath);
+        QFile::remove(devicePath);
+        m_log.clear();
+        m_socat.setProgram(socat);
+        m_socat.setArguments(
+            {"-d", "-d", "pty,raw,echo=0,link=" + portPath, "pty,raw,echo=0,link=" + devicePath});
+        m_socat.start();
+        if (!m_socat.waitForStarted(5000))
+            return "socat did not start: " + m_socat.errorString();
+        QSignalSpy output(&m_socat, &QProcess::readyReadStandardError);
+        for (;;) {
+            m_log += m_socat.readAllStandardError();
+            if (m_log.contains("starting data transfer loop"))
+                return {};
+            if (m_socat.state() != QProcess::Running || !output.wait(5000))
+                return "socat made no terminal pair: " + QString::fromLocal8Bit(m_log);
+        }
+    }
+
+    // The device end goes away at once, as when a reader is unplugged.
+    void vanish()
+    {
+        m_socat.kill();
+        m_socat.waitForFinished(5000);
+    }
+
+    void stop()
+    {
+        if (m_socat.state() == QProcess::NotRunning)
+            return;
+        m_socat.terminate();
+        if (!m_socat.waitForFinished(5000))
+            vanish();
+    }
+
+    // Writes as the reader would.
+    bool send(const QByteArray& bytes)
+    {
+        QFile device(devicePath);
+        return device.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
+               device.write(bytes) == bytes.size();
+    }
+
+    const QString portPath;
+    const QString devicePath;
+
+private:
+    QProcess m_socat;
+    QByteArray m_log;
+};
+
+void writePortIni(const QString& port)
+{
+    QFile ini(QStringLiteral("PORT.INI"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[ComPort2]\r\nPort=" + port.toLocal8Bit() + "\r\nBaudRate=9600\r\nFlowControl=None\r\n");
+}
+
 // The 44-character barcodes of the demo plant.
 const QString kBarcode1 = QStringLiteral("01078912345678901000010000100131020012500260");
 const QString kBarcode2 = QStringLiteral("01078912345678901000020000107731020012500260");
@@ -119,7 +196,16 @@ private slots:
     void clockCheck();
     void twoModelessCalls();
 
+    void serialReaderReady();
+    void serialRead_data();
+    void serialRead();
+    void serialReadsWhileMessageIsUp();
+    void serialReadFailingResumesReader();
+    void serialPortVanishes();
+
 private:
+    // A shown screen at the serial station BALANCA01, its port on a fresh pseudo-terminal pair.
+    Screen showSerialScreen(PtyPair& pair);
     // A screen shown in normal mode at the station, active, its modal windows answered.
     Screen showScreen(const QString& station = QStringLiteral("TERM02"));
     void type(TF_ConsultaEtiqueta& screen, const QString& text);
@@ -221,10 +307,7 @@ void TstConsultaEtiqueta::normalModeWithoutSerialReader()
 void TstConsultaEtiqueta::serialReaderThatCannotOpen()
 {
     const QString missing = m_workDir.filePath(QStringLiteral("no-such-reader"));
-    QFile ini(QStringLiteral("PORT.INI"));
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write("[ComPort2]\r\nPort=" + missing.toLocal8Bit() + "\r\nBaudRate=9600\r\n");
-    ini.close();
+    writePortIni(missing);
 
     Screen screen = showScreen(QStringLiteral("BALANCA01"));
     QCOMPARE(m_answerer->seen,
@@ -604,6 +687,156 @@ void TstConsultaEtiqueta::twoModelessCalls()
     QVERIFY(second.isNull());
     QVERIFY(label::F_ConsultaEtiqueta.isNull());
     QVERIFY(m_answerer->seen.isEmpty());
+}
+
+Screen TstConsultaEtiqueta::showSerialScreen(PtyPair& pair)
+{
+    const QString failure = pair.start();
+    if (!failure.isEmpty())
+        qFatal("%s", qPrintable(failure));
+    writePortIni(pair.portPath);
+    return showScreen(QStringLiteral("BALANCA01"));
+}
+
+void TstConsultaEtiqueta::serialReaderReady()
+{
+    PtyPair pair(m_workDir.path());
+    Screen screen = showSerialScreen(pair);
+    QVERIFY(m_answerer->seen.isEmpty());
+    QVERIFY(screen->ComPort2->isOpen());
+    QCOMPARE(screen->ComPort2->port(), pair.portPath);
+    QCOMPARE(screen->ComDataPacket2->stopString(), QStringLiteral("\r\n"));
+    QVERIFY(!screen->cbCodBarManual->isChecked());
+    QVERIFY(screen->cbCodBarManual->isEnabled());
+    QVERIFY(!screen->edtCodBar->isEnabled());
+    QCOMPARE(screen->edtCodBar->palette().color(QPalette::Base),
+             QApplication::palette().color(QPalette::Window));
+
+    // The exit command closes the port.
+    screen->B_SairClick(screen->B_Sair);
+    QVERIFY(!screen->ComPort2->isOpen());
+}
+
+void TstConsultaEtiqueta::serialRead_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<int>("found");
+
+    const QStringList none;
+    const QString notSet = QStringLiteral("informacao: Códio de Barras não parametrizado!");
+    QTest::newRow("barcode between blanks and control characters")
+        << QByteArray("\x02 \t" + kBarcode1.toLatin1() + " \x03\r\n") << "0000100001" << none << 1;
+    QTest::newRow("box number") << QByteArray("0000100002\r\n") << "0000100002" << none << 1;
+    QTest::newRow("empty line") << QByteArray("\r\n") << "" << QStringList{notSet} << 0;
+    QTest::newRow("1100 characters without terminator, then a barcode")
+        << QByteArray(1100, 'x') + "\r\n" + kBarcode1.toLatin1() + "\r\n"
+        << "0000100001" << QStringList{notSet} << 1;
+    QTest::newRow("not found") << QByteArray("0000100099\r\n") << ""
+                               << QStringList{QStringLiteral("mensagem: Caixa não localizada !")} << 0;
+    QTest::newRow("box number beyond the end")
+        << QByteArray("12345678901234567890\r\n") << ""
+        << QStringList{QStringLiteral("mensagem: Código de barra inválido !")} << 0;
+}
+
+void TstConsultaEtiqueta::serialRead()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, box);
+    QFETCH(QStringList, messages);
+    QFETCH(int, found);
+
+    PtyPair pair(m_workDir.path());
+    Screen screen = showSerialScreen(pair);
+    QVERIFY(pair.send(bytes));
+    // The reads arrive from another process: wait for what they do, never for a set time.
+    QTRY_COMPARE_WITH_TIMEOUT(m_answerer->seen, messages, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_sound->played().size(), found, 5000);
+    QCOMPARE(screen->edtCodBar->text(), box);
+    QCOMPARE(screen->B_DetalhesEtiqueta->isEnabled(), found > 0);
+    QVERIFY(screen->DadosEntrada.isEmpty() || found == 0);
+    QVERIFY(!screen->ComPort2->discardNull()); // the reader resumed
+    QVERIFY(screen->ComPort2->isOpen());
+}
+
+void TstConsultaEtiqueta::serialReadsWhileMessageIsUp()
+{
+    PtyPair pair(m_workDir.path());
+    Screen screen = showSerialScreen(pair);
+    int step = 0;
+    bool pausedMeanwhile = false;
+    m_answerer->check = [&](QWidget* modal) {
+        auto* mensagem = qobject_cast<TF_ImpressaoEtiquetasMensagem*>(modal);
+        if (!mensagem)
+            return true;
+        const QString text = mensagem->Panel1->text();
+        if (step == 0 && text == QStringLiteral("Código de barra inválido !")) {
+            pausedMeanwhile = screen->ComPort2->discardNull();
+            step = 1;
+            pair.send("0000100099\r\n");
+        } else if (step == 1 && text == QStringLiteral("Caixa não localizada !")) {
+            step = 2;
+            pair.send("0000100001\r\n");
+        } else if (step == 2 && screen->edtCodBar->text() == QStringLiteral("0000100001")) {
+            return true;
+        }
+        return false;
+    };
+    QVERIFY(pair.send("12345678901234567890\r\n"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_answerer->seen.size(), 1, 5000);
+    // One window on screen all along: the later reads only changed its text.
+    QCOMPARE(m_answerer->seen, QStringList{QStringLiteral("mensagem: Caixa não localizada !")});
+    QVERIFY(pausedMeanwhile);
+    QVERIFY(screen->txtProduto->text().startsWith(QLatin1String("10502 - PICANHA")));
+    QCOMPARE(m_sound->played(), QStringList{m_okWav});
+    QVERIFY(!screen->ComPort2->discardNull());
+    QVERIFY(screen->ComPort2->isOpen());
+}
+
+void TstConsultaEtiqueta::serialReadFailingResumesReader()
+{
+    PtyPair pair(m_workDir.path());
+    Screen screen = showSerialScreen(pair);
+    QStringList failures;
+    app::Application::instance().setExceptionHandler(
+        [&](QObject*, const std::exception& e) { failures << QString::fromLocal8Bit(e.what()); });
+    const auto rename = [](const char* from, const char* to) {
+        testplant::execSql(QStringLiteral("Data_Base"),
+                           QStringLiteral("ALTER TABLE vorna_pcp.%1 RENAME TO %2")
+                               .arg(QLatin1String(from), QLatin1String(to)));
+    };
+    rename("parametro_numero_etiqueta", "parametro_numero_etiqueta_x");
+    QVERIFY(pair.send("0000100001\r\n"));
+    const bool failed = QTest::qWaitFor([&] { return !failures.isEmpty(); }, 5000);
+    rename("parametro_numero_etiqueta_x", "parametro_numero_etiqueta");
+    app::Application::instance().clearExceptionHandler();
+    QVERIFY(failed);
+    QVERIFY(!screen->ComPort2->discardNull());
+    // The next read works.
+    QVERIFY(pair.send("0000100002\r\n"));
+    QTRY_COMPARE_WITH_TIMEOUT(screen->edtCodBar->text(), QStringLiteral("0000100002"), 5000);
+    QCOMPARE(failures.size(), 1);
+}
+
+void TstConsultaEtiqueta::serialPortVanishes()
+{
+    PtyPair pair(m_workDir.path());
+    Screen screen = showSerialScreen(pair);
+    pair.vanish();
+    QTRY_COMPARE_WITH_TIMEOUT(m_answerer->seen.size(), 1, 5000);
+    QCOMPARE(m_answerer->seen,
+             QStringList{QStringLiteral("mensagem: Leitor desconectado da porta: ") + pair.portPath});
+    QVERIFY(!screen->ComPort2->isOpen());
+
+    // Shown again with the reader back: the port opens again and reads.
+    QCOMPARE(pair.start(), QString());
+    screen->hide();
+    screen->show();
+    QVERIFY(screen->ComPort2->isOpen());
+    QVERIFY(pair.send("0000100001\r\n"));
+    QTRY_COMPARE_WITH_TIMEOUT(screen->edtCodBar->text(), QStringLiteral("0000100001"), 5000);
+    QCOMPARE(m_answerer->seen.size(), 1);
 }
 
 QTEST_MAIN(TstConsultaEtiqueta)
