@@ -283,6 +283,30 @@ private slots:
             text.contains(QRegularExpression(QStringLiteral("primeira linha *\\n *\\n *terceira linha"))));
     }
 
+    void descriptionLongerThanAPageContinuesOnTheNext()
+    {
+        QStringList lines;
+        for (int i = 1; i <= 120; ++i)
+            lines << QStringLiteral("linha%1fim").arg(i);
+        insert({1, QDate(2026, 3, 5), 1, QStringLiteral("NF"), QStringLiteral("D1"), lines.join(u'\n')});
+        insert(
+            {1, QDate(2026, 3, 6), 2, QStringLiteral("NF"), QStringLiteral("D2"), QStringLiteral("depois")});
+        Report w(TF_Global_Form5::Create<TF_ProcessarContabilizacaoInconsistencia>());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("longa.pdf"));
+        w->writeReportPdf(path);
+        const QString text = pdfText(path);
+        QCOMPARE(text.count(u'\f') >= 2, true);
+        qsizetype from = 0;
+        for (const QString& line : lines) {
+            QCOMPARE(text.count(line), 1);
+            const qsizetype at = text.indexOf(line);
+            QVERIFY2(at > from, qPrintable(line));
+            from = at;
+        }
+        QVERIFY(text.indexOf(QLatin1String("depois")) > from);
+    }
+
     void printWithoutPrinterOffersPdf()
     {
         if (!QPrinterInfo::defaultPrinter().isNull())
