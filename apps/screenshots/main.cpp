@@ -1,3 +1,10 @@
+#ifdef VORNA_SHOOT_LABEL_SCREEN
+#include "U_ConsultaEtiqueta.h"
+#include "U_ImpressaoEtiquetasMensagem.h"
+#include <QLabel>
+#include <QPainter>
+#include <QTimer>
+#endif
 #include "U_Erro.h"
 #include "U_ProcessarContabilizacaoInconsistencia.h"
 #include "camera.h"
@@ -97,15 +104,76 @@ void shootInconsistencyReport(Camera& camera)
         QTextStream(stdout) << "saved " << png << ".png" << Qt::endl;
 }
 
+// The label query screen on a demo plant: a label found, the not-found message over the
+// screen, and consult mode. Built in when the screen is part of the build.
+void shootLabelScreen([[maybe_unused]] Camera& camera)
+{
+#ifdef VORNA_SHOOT_LABEL_SCREEN
+    QTextStream err(stderr);
+    QTemporaryDir plant;
+    const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/vorna-plantdb");
+    if (QProcess::execute(tool, {QStringLiteral("demo"), QStringLiteral("--engine"), QStringLiteral("sqlite"),
+                                 QStringLiteral("--path"), plant.path()}) != 0) {
+        err << "FAILED the demo plant for the label query screen (" << tool << ")" << Qt::endl;
+        return;
+    }
+    vorna::db::Database db(QStringLiteral("Data_Base"));
+    db.setDriverName(QStringLiteral("SQLITE"));
+    db.setParams({QStringLiteral("SERVER NAME=") + plant.path()});
+    db.open();
+    // A keyboard station of company 1.
+    const QByteArray station = qgetenv("ClientName");
+    qputenv("ClientName", "TERM02");
+
+    FormPtr<TF_ConsultaEtiqueta> screen(TF_Global_Form5::Create<TF_ConsultaEtiqueta>());
+    screen->show();
+    screen->edtCodBar->setText(QStringLiteral("01078912345678901000010000100131020012500260"));
+    screen->DadosEntrada = screen->edtCodBar->text();
+    screen->ProcessarLeitura();
+    camera.take(screen.get(), QStringLiteral("TF_ConsultaEtiqueta"));
+
+    // The message window is modal: picture it over the screen, then answer it.
+    QTimer::singleShot(0, screen.get(), [&] {
+        TF_ImpressaoEtiquetasMensagem* mensagem = screen->mensagem();
+        QPixmap picture = screen->grab();
+        const QPixmap message = mensagem->grab();
+        QPainter painter(&picture);
+        painter.drawPixmap((picture.width() - message.width()) / 2, (picture.height() - message.height()) / 2,
+                           message);
+        painter.end();
+        QLabel composed;
+        composed.setPixmap(picture);
+        composed.resize(picture.size());
+        camera.take(&composed, QStringLiteral("TF_ConsultaEtiqueta_nao_localizada"));
+        mensagem->SpeedButton1->click();
+    });
+    screen->DadosEntrada = QStringLiteral("0000100099");
+    screen->ProcessarLeitura();
+    screen.reset();
+
+    FormPtr<TF_ConsultaEtiqueta> consulta(TF_Global_Form5::Create<TF_ConsultaEtiqueta>());
+    QTimer::singleShot(0, consulta.get(), [&] {
+        camera.take(consulta.get(), QStringLiteral("TF_ConsultaEtiqueta_modo_consulta"));
+        consulta->B_SairClick(consulta->B_Sair);
+    });
+    consulta->AbrirFormModoConsulta(QStringLiteral("0000100002"));
+    consulta.reset();
+    qputenv("ClientName", station);
+#endif
+}
+
 } // namespace
 
 // Later screens add their function here.
+// clang-format off
 static const Shot kShots[] = {
     shootSingleForm5,
     shootMessageWindow,
     shootErrorWindow,
     shootInconsistencyReport,
+    shootLabelScreen,
 };
+// clang-format on
 
 int main(int argc, char** argv)
 {

@@ -153,10 +153,15 @@ TF_ConsultaEtiqueta::TF_ConsultaEtiqueta(QWidget* parent) : TF_Single_Form5(pare
     addClientWidget(Panel_Conteudo);
 
     // The tool-bar buttons of this screen: navy bold, like the exit button.
+    // A disabled one is greyed, so that "Detalhes" shows when it can be used.
+    QPalette buttonPalette = B_Sair->palette();
+    buttonPalette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(128, 128, 128));
     for (QToolButton* button : {btnLocalizar, B_DetalhesEtiqueta}) {
         button->setFont(B_Sair->font());
-        button->setPalette(B_Sair->palette());
+        button->setPalette(buttonPalette);
     }
+    // The history keeps its title bar at the top when the cards leave room below.
+    Layout_cxGroupBox7->addStretch();
     // Title bars: white bold on the suite's blue band.
     for (QLabel* title : {lblTituloLeitura, lblTituloDetalhes, lblTituloHistorico}) {
         QFont f = title->font();

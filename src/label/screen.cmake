@@ -23,3 +23,12 @@ qt_add_resources(vorna_label_screen label_screen_statements
   FILES
     Q_ParametoCodigoBarras.sql
 )
+
+# The screenshot tool pictures the screen too; it is defined after this folder.
+function(vorna_label_screen_link_screenshots)
+  if(TARGET vorna-screenshots)
+    target_link_libraries(vorna-screenshots PRIVATE vorna_label_screen)
+    target_compile_definitions(vorna-screenshots PRIVATE VORNA_SHOOT_LABEL_SCREEN)
+  endif()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL vorna_label_screen_link_screenshots)
