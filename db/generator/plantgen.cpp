@@ -915,7 +915,11 @@ void generatePlant(const PlantLocation& where, qint64 labels, quint64 seed,
         run->exec(create);
     say(QStringLiteral("indexes built in %1 s").arg(t.elapsed() / 1000.0, 0, 'f', 1));
     t.restart();
-    run->exec(QStringLiteral("ANALYZE"));
+    // PostgreSQL: a vacuum as well, so that the first readers do not pay for setting the hint
+    // bits and visibility map of freshly loaded rows (autovacuum would do it later, in the
+    // middle of a measurement).
+    run->exec(where.engine == Engine::PostgreSql ? QStringLiteral("VACUUM (ANALYZE)")
+                                                 : QStringLiteral("ANALYZE"));
     say(QStringLiteral("statistics gathered in %1 s").arg(t.elapsed() / 1000.0, 0, 'f', 1));
     say(QStringLiteral("%1 labels generated in %2 s").arg(labels).arg(total.elapsed() / 1000.0, 0, 'f', 1));
 }
