@@ -762,6 +762,8 @@ void TstConsultaEtiqueta::serialRead()
 
 void TstConsultaEtiqueta::serialReadsWhileMessageIsUp()
 {
+    // Showing the window again while it is up would be a recursive modal wait.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("[Rr]ecursive")));
     PtyPair pair(m_workDir.path());
     Screen screen = showSerialScreen(pair);
     int step = 0;
@@ -777,8 +779,11 @@ void TstConsultaEtiqueta::serialReadsWhileMessageIsUp()
             pair.send("0000100099\r\n");
         } else if (step == 1 && text == QStringLiteral("Caixa não localizada !")) {
             step = 2;
+            pair.send("12345678901234567890\r\n");
+        } else if (step == 2 && text == QStringLiteral("Código de barra inválido !")) {
+            step = 3;
             pair.send("0000100001\r\n");
-        } else if (step == 2 && screen->edtCodBar->text() == QStringLiteral("0000100001")) {
+        } else if (step == 3 && screen->edtCodBar->text() == QStringLiteral("0000100001")) {
             return true;
         }
         return false;
@@ -786,7 +791,7 @@ void TstConsultaEtiqueta::serialReadsWhileMessageIsUp()
     QVERIFY(pair.send("12345678901234567890\r\n"));
     QTRY_COMPARE_WITH_TIMEOUT(m_answerer->seen.size(), 1, 5000);
     // One window on screen all along: the later reads only changed its text.
-    QCOMPARE(m_answerer->seen, QStringList{QStringLiteral("mensagem: Caixa não localizada !")});
+    QCOMPARE(m_answerer->seen, QStringList{QStringLiteral("mensagem: Código de barra inválido !")});
     QVERIFY(pausedMeanwhile);
     QVERIFY(screen->txtProduto->text().startsWith(QLatin1String("10502 - PICANHA")));
     QCOMPARE(m_sound->played(), QStringList{m_okWav});
