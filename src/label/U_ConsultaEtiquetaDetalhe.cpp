@@ -1,0 +1,61 @@
+#include "U_ConsultaEtiquetaDetalhe.h"
+
+#include "label_lookup.h"
+#include "label_windows.h"
+#include "query.h"
+
+#include <QMessageBox>
+
+using vorna::label::GridColumn;
+using vorna::label::QueryGridModel;
+
+TF_ConsultaEtiquetaDetalhe::TF_ConsultaEtiquetaDetalhe(QWidget* parent) : TF_Single_Form5(parent)
+{
+    Ui::TF_ConsultaEtiquetaDetalhe::setupUi(this);
+    setObjectName(QStringLiteral("F_ConsultaEtiquetaDetalhe"));
+    addClientWidget(Panel_Grid);
+
+    Q_LoteEntradaDetalhe = new vorna::db::Query(this);
+    Q_LoteEntradaDetalhe->setObjectName(QStringLiteral("Q_LoteEntradaDetalhe"));
+    Q_LoteEntradaDetalhe->setDatabaseName(QString::fromLatin1(vorna::label::kDatabaseAlias));
+    Q_LoteEntradaDetalhe->loadSql(QString::fromLatin1(vorna::label::kLoteEntradaDetalheSql));
+    Q_LoteEntradaDetalhe->afterOpen = [this](vorna::db::Query& dataSet) {
+        Q_LoteEntradaDetalheAfterOpen(dataSet);
+    };
+
+    DS_LoteEntradaDetalhe =
+        new QueryGridModel(*Q_LoteEntradaDetalhe,
+                           {
+                               {QStringLiteral("DATA_ABATE"), QStringLiteral("Data Abate"), 105},
+                               {QStringLiteral("LOTE_RECEPCAO"), QStringLiteral("Lote/Recepção"), 102},
+                               {QStringLiteral("PROCEDENCIA"), QStringLiteral("Procedência"), 247},
+                               {QStringLiteral("PESO"), QStringLiteral("Peso"), 82},
+                           },
+                           this);
+    DS_LoteEntradaDetalhe->setObjectName(QStringLiteral("DS_LoteEntradaDetalhe"));
+    vorna::label::setUpListGrid(*cxGridPrincipal, *DS_LoteEntradaDetalhe);
+}
+
+TF_ConsultaEtiquetaDetalhe::~TF_ConsultaEtiquetaDetalhe() = default;
+
+void TF_ConsultaEtiquetaDetalhe::exibirDetalhes(double idLoteEntrada, const QDateTime& dataAbate)
+{
+    Q_LoteEntradaDetalhe->close();
+    Q_LoteEntradaDetalhe->paramByName(QStringLiteral("id_lote_entrada")).setAsFloat(idLoteEntrada);
+    // The labels of that day are matched by their printing date: the day alone is sent.
+    Q_LoteEntradaDetalhe->paramByName(QStringLiteral("data_abate")).setAsDate(dataAbate.date());
+    Q_LoteEntradaDetalhe->open();
+
+    if (Q_LoteEntradaDetalhe->recordCount() > 0)
+        exec();
+    else
+        QMessageBox::warning(parentWidget(), QStringLiteral("Aviso"),
+                             QStringLiteral("Etiqueta informada não possui detalhes!"), QMessageBox::Ok);
+}
+
+void TF_ConsultaEtiquetaDetalhe::Q_LoteEntradaDetalheAfterOpen(vorna::db::Query&)
+{
+    DS_LoteEntradaDetalhe->setDisplayFormat(QStringLiteral("PESO"), [](const QVariant& value) {
+        return value.isNull() ? QString() : vorna::label::formatWeight(value.toDouble());
+    });
+}

@@ -1,0 +1,33 @@
+#include "U_ConsultaEtiquetaEnderecamento.h"
+
+#include "label_windows.h"
+#include "query.h"
+
+using vorna::label::QueryGridModel;
+
+TF_ConsultaEtiquetaEnderecamento::TF_ConsultaEtiquetaEnderecamento(QWidget* parent) : TF_Single_Form5(parent)
+{
+    Ui::TF_ConsultaEtiquetaEnderecamento::setupUi(this);
+    setObjectName(QStringLiteral("F_ConsultaEtiquetaEnderecamento"));
+    addClientWidget(Panel_Grid);
+
+    Q_Enderecamento = new vorna::db::Query(this);
+    Q_Enderecamento->setObjectName(QStringLiteral("Q_Enderecamento"));
+    Q_Enderecamento->setDatabaseName(QStringLiteral("data_base"));
+    Q_Enderecamento->loadSql(QString::fromLatin1(vorna::label::kEnderecamentoSql));
+
+    dsEnderecamento =
+        new QueryGridModel(*Q_Enderecamento,
+                           {
+                               {QStringLiteral("DATA_ENTRADA"), QStringLiteral("Data Entrada"), 134},
+                               {QStringLiteral("DATA_SAIDA"), QStringLiteral("Data Saída"), 141},
+                               {QStringLiteral("DESCRICAO_CAMARA"), QStringLiteral("Câmara"), 178},
+                               {QStringLiteral("DESCRICAO_ENDERECO"), QStringLiteral("Endereço"), 193},
+                               {QStringLiteral("USUARIO"), QStringLiteral("Usuário"), 126},
+                           },
+                           this);
+    dsEnderecamento->setObjectName(QStringLiteral("dsEnderecamento"));
+    vorna::label::setUpListGrid(*cxGrid1, *dsEnderecamento);
+}
+
+TF_ConsultaEtiquetaEnderecamento::~TF_ConsultaEtiquetaEnderecamento() = default;

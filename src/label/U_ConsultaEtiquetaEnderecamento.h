@@ -1,0 +1,26 @@
+#pragma once
+
+#include "C_Form5.h"
+#include "ui_U_ConsultaEtiquetaEnderecamento.h"
+
+namespace vorna::db {
+class Query;
+}
+namespace vorna::label {
+class QueryGridModel;
+}
+
+// "Movimentação de Endereçamento": every storage movement of one box (entry and exit, cold
+// room, address, user). Opened and filled by the label query screen's address link.
+class TF_ConsultaEtiquetaEnderecamento : public TF_Single_Form5, public Ui::TF_ConsultaEtiquetaEnderecamento
+{
+    Q_OBJECT
+public:
+    explicit TF_ConsultaEtiquetaEnderecamento(QWidget* parent = nullptr);
+    ~TF_ConsultaEtiquetaEnderecamento() override;
+
+    // The address-history statement on "data_base" (aliases ignore case), with the parameter
+    // :id_lote_entrada; and the grid's view of its rows.
+    vorna::db::Query* Q_Enderecamento = nullptr;
+    vorna::label::QueryGridModel* dsEnderecamento = nullptr;
+};
