@@ -15,7 +15,7 @@ target_link_libraries(vorna_label_screen PUBLIC vorna_label_ui vorna_label_looku
 # The detail and address windows, when they are part of the build.
 if(TARGET vorna_label_windows)
   target_link_libraries(vorna_label_screen PUBLIC vorna_label_windows)
-  target_compile_definitions(vorna_label_screen PRIVATE VORNA_LABEL_WINDOWS)
+  target_compile_definitions(vorna_label_screen PUBLIC VORNA_LABEL_WINDOWS)
 endif()
 # Read with Query::loadSql(":/label/Q_ParametoCodigoBarras.sql").
 qt_add_resources(vorna_label_screen label_screen_statements

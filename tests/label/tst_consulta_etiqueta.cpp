@@ -191,7 +191,9 @@ private slots:
     void weightsWithThreeDecimals();
     void consultMode();
     void consultModeWithBlanksOnly();
+    void consultModeNotFound();
     void f10Closes();
+    void detailAndAddressWindows();
     void clockCheck_data();
     void clockCheck();
     void twoModelessCalls();
@@ -600,6 +602,48 @@ void TstConsultaEtiqueta::consultModeWithBlanksOnly()
     QVERIFY(!screen->isVisible());
     QVERIFY(screen->edtCodBar->text().isEmpty());
     QVERIFY(m_answerer->seen.isEmpty());
+}
+
+void TstConsultaEtiqueta::consultModeNotFound()
+{
+    Screen screen(TF_Global_Form5::Create<TF_ConsultaEtiqueta>());
+    screen->AbrirFormModoConsulta(QStringLiteral("0000100099"));
+    QCOMPARE(m_answerer->seen,
+             (QStringList{QStringLiteral("mensagem: Caixa não localizada !"), QStringLiteral("tela")}));
+    QVERIFY(screen->edtCodBar->text().isEmpty());
+    QVERIFY(!screen->B_DetalhesEtiqueta->isEnabled());
+    QVERIFY(screen->pnlStatus->isHidden());
+}
+
+void TstConsultaEtiqueta::detailAndAddressWindows()
+{
+#ifndef VORNA_LABEL_WINDOWS
+    QSKIP("the detail and address windows are not part of this build");
+#else
+    Screen screen = showScreen();
+    type(*screen, QStringLiteral("0000100001"));
+    QTest::keyClick(screen->edtCodBar, Qt::Key_Return);
+    screen->B_DetalhesEtiqueta->click();
+    QCOMPARE(m_answerer->seen, QStringList{QStringLiteral("TF_ConsultaEtiquetaDetalhe")});
+
+    // The address link: hovering, then a click on a label with storage movements.
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(screen->lblEndereco, &enter);
+    QVERIFY(screen->lblEndereco->font().bold());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(screen->lblEndereco, &leave);
+    QVERIFY(!screen->lblEndereco->font().bold());
+    QVERIFY(screen->lblEndereco->font().underline());
+    QTest::mouseClick(screen->lblEndereco, Qt::LeftButton);
+    QCOMPARE(m_answerer->seen.size(), 2);
+    QCOMPARE(m_answerer->seen.last(), QStringLiteral("TF_ConsultaEtiquetaEnderecamento"));
+
+    // An address without movements.
+    type(*screen, QStringLiteral("0000100002"));
+    QTest::keyClick(screen->edtCodBar, Qt::Key_Return);
+    QTest::mouseClick(screen->lblEndereco, Qt::LeftButton);
+    QCOMPARE(m_answerer->seen.last(), QStringLiteral("mensagem: Etiqueta sem Histórico de Endereçamento!"));
+#endif
 }
 
 void TstConsultaEtiqueta::f10Closes()
