@@ -1,6 +1,7 @@
 #include "label_module.h"
 
 #include "U_Datamodule_Library.h"
+#include "U_Erro.h"
 #include "U_VORNA.h"
 #include "application.h"
 #include "grid_suite.h"
@@ -53,9 +54,11 @@ void releaseOwnApplication()
 }
 
 // DBSync step 2: the error window's Translate becomes the application object's one
-// exception handler, replacing whatever was installed. The error window installs it here,
-// through vorna::app::Application::instance().setExceptionHandler, when it arrives.
-void installErrorWindowHandler() {}
+// exception handler, replacing whatever was installed.
+void installErrorWindowHandler()
+{
+    installErrorTranslator(F_Erro);
+}
 
 // A parameter text as lines: line breaks of any kind separate them, and a final break ends
 // the last line rather than starting an empty one.
@@ -82,7 +85,9 @@ void startUp()
     // Long-lived objects, in this order, none shown:
     // 1st F_PesquisaGlobal, 2nd F_PesquisaGlobal2, 3rd F_PesquisaGlobal5,
     // 4th F_PesquisaGlobal5Report: created here with the search dialogs.
-    // 5th F_Erro: created here with the error window.
+    // 5th the error window.
+    if (!F_Erro)
+        F_Erro = new TF_Erro();
     // 6th the data module.
     if (!DataModule_Library)
         DataModule_Library = new TDataModule_Library();
@@ -137,7 +142,9 @@ void libExit()
 
     // In creation order: copy the reference, clear it, free the object.
     // 1st to 4th: the search dialogs, released here with them.
-    // 5th: F_Erro, released here with the error window.
+    // 5th: the error window, whose handler was removed above.
+    if (TF_Erro* errorWindow = std::exchange(F_Erro, nullptr))
+        delete errorWindow;
     // 6th: the data module; its database releases the host's handle without closing it.
     if (TDataModule_Library* dataModule = std::exchange(DataModule_Library, nullptr))
         delete dataModule;

@@ -5,6 +5,7 @@
 #include "label_module.h"
 
 #include "U_Datamodule_Library.h"
+#include "U_Erro.h"
 #include "U_VORNA.h"
 #include "application.h"
 #include "db_error.h"
@@ -101,6 +102,8 @@ private slots:
         startUp();
         QVERIFY(isStarted());
         QVERIFY(DataModule_Library);
+        QVERIFY(F_Erro); // the error window exists, hidden, before any failure
+        QVERIFY(!F_Erro->isVisible());
         QVERIFY(!ownsApplication()); // the test's QApplication is shared
         QVERIFY(!DataModule_Library->Database1->connected());
         QCOMPARE(Database::find(QStringLiteral("data_base")), DataModule_Library->Database1);
@@ -269,10 +272,12 @@ private slots:
         insertRows(kHost, {{QStringLiteral("*BDE*LANGUAGE"), QStringLiteral("2")}});
         vorna::host::dbSync(m_host->handle());
         QCOMPARE(qtText("Save"), QStringLiteral("Guardar"));
+        QVERIFY(vorna::app::Application::instance().hasExceptionHandler()); // the error window's
         vorna::app::Application::instance().setExceptionHandler([](QObject*, const std::exception&) {});
 
         libExit();
         QVERIFY(!DataModule_Library);
+        QVERIFY(!F_Erro);
         QVERIFY(!vorna::app::Application::instance().hasExceptionHandler());
         QCOMPARE(qtText("Save"), QStringLiteral("Save"));
         QVERIFY(m_host->connected());
