@@ -5,6 +5,13 @@
 #include <QPainter>
 #include <QTimer>
 #endif
+#ifdef VORNA_SHOOT_LABEL_WINDOWS
+#include "U_ConsultaEtiquetaDetalhe.h"
+#include "U_ConsultaEtiquetaEnderecamento.h"
+#include "plantdb.h"
+#include <QMessageBox>
+#include <QTimer>
+#endif
 #include "U_Erro.h"
 #include "U_ProcessarContabilizacaoInconsistencia.h"
 #include "camera.h"
@@ -162,6 +169,50 @@ void shootLabelScreen([[maybe_unused]] Camera& camera)
 #endif
 }
 
+// The traceability detail and storage-address windows over the demo plant: box 0000100001
+// (bought-in receipts and an own lot by date; three movements), the bone-in quarter 0000100022,
+// the offal box 0000100025, and the warning of 0000100024. Built in when the windows are part of
+// the build.
+void shootLabelWindows([[maybe_unused]] Camera& camera)
+{
+#ifdef VORNA_SHOOT_LABEL_WINDOWS
+    QTextStream err(stderr);
+    QTemporaryDir plant;
+    try {
+        vorna::plantdb::buildDemoPlant(vorna::plantdb::PlantLocation::sqlite(plant.path()));
+    } catch (const std::exception& e) {
+        err << "FAILED the demo plant for the label windows: " << e.what() << Qt::endl;
+        return;
+    }
+    vorna::db::Database db(QStringLiteral("Data_Base"));
+    db.setDriverName(QStringLiteral("SQLITE"));
+    db.setParams({QStringLiteral("SERVER NAME=") + plant.path()});
+    db.open();
+
+    // Pictures the modal window up in exibirDetalhes, then closes it.
+    auto detail = [&](double id, const QDate& day, const QString& name) {
+        FormPtr<TF_ConsultaEtiquetaDetalhe> window(TF_Global_Form5::Create<TF_ConsultaEtiquetaDetalhe>());
+        QTimer::singleShot(0, window.get(), [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                camera.take(modal, name);
+                if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                    dialog->done(0);
+            }
+        });
+        window->exibirDetalhes(id, QDateTime(day, QTime(0, 0)));
+    };
+    detail(1001, QDate(2026, 3, 5), QStringLiteral("TF_ConsultaEtiquetaDetalhe"));
+    detail(1022, QDate(2026, 3, 4), QStringLiteral("TF_ConsultaEtiquetaDetalhe_quarto_com_osso"));
+    detail(1025, QDate(2026, 3, 5), QStringLiteral("TF_ConsultaEtiquetaDetalhe_miudos"));
+    detail(1024, QDate(2026, 3, 5), QStringLiteral("TF_ConsultaEtiquetaDetalhe_sem_detalhes"));
+
+    FormPtr<TF_ConsultaEtiquetaEnderecamento> enderecamento(
+        TF_Global_Form5::Create<TF_ConsultaEtiquetaEnderecamento>());
+    enderecamento->Q_Enderecamento->paramByName(QStringLiteral("id_lote_entrada")).setAsFloat(1001);
+    enderecamento->Q_Enderecamento->open();
+    camera.take(enderecamento.get(), QStringLiteral("TF_ConsultaEtiquetaEnderecamento"));
+#endif
+}
 } // namespace
 
 // Later screens add their function here.
@@ -172,6 +223,7 @@ static const Shot kShots[] = {
     shootErrorWindow,
     shootInconsistencyReport,
     shootLabelScreen,
+    shootLabelWindows,
 };
 // clang-format on
 

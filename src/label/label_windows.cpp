@@ -211,6 +211,10 @@ void setUpListGrid(QTableView& grid, QueryGridModel& model)
     grid.setSelectionMode(QAbstractItemView::SingleSelection);
     grid.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid.verticalHeader()->hide();
+    // One line of text per row, as a data grid shows its records.
+    grid.setWordWrap(false);
+    grid.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid.verticalHeader()->setDefaultSectionSize(grid.fontMetrics().height() + 6);
     grid.horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     grid.horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid.horizontalHeader()->setStretchLastSection(false);

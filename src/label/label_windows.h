@@ -86,8 +86,8 @@ private:
     int m_rows = 0;
 };
 
-// Sets a grid up the way both windows show their list: read-only, whole rows selected, no row
-// indicator, headers centred, and the model's columns stretched to the grid's width in the
+// Sets a grid up the way both windows show their list: read-only, whole rows selected, one line
+// per row, no row indicator, headers centred, and the model's columns stretched to the grid's width in the
 // proportions of their design widths, again whenever the grid is resized.
 void setUpListGrid(QTableView& grid, QueryGridModel& model);
 
