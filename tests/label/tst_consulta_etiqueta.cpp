@@ -304,6 +304,12 @@ void TstConsultaEtiqueta::normalModeWithoutSerialReader()
     QVERIFY(screen->lblEndereco->text().isEmpty());
     QVERIFY(screen->PlayerOK->isEnabled());
     QVERIFY(m_answerer->seen.isEmpty());
+    // 990 by 614 below the 37-pixel tool bar; sizeable, with minimise and maximise.
+    QCOMPARE(screen->size(), QSize(990, 614 + 37));
+    QVERIFY(screen->windowFlags().testFlags(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    QVERIFY(screen->minimumSize() != screen->maximumSize());
+    QCOMPARE(screen->B_Sair->text(), QStringLiteral("<F10> &Sair"));
+    QCOMPARE(screen->btnLocalizar->toolTip(), QStringLiteral("Localiza Etiqueta"));
 }
 
 void TstConsultaEtiqueta::serialReaderThatCannotOpen()
