@@ -404,7 +404,8 @@ void TstLabelWindows::layout()
     QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
     QVERIFY(!grid->model()->flags(grid->model()->index(0, 0)).testFlag(Qt::ItemIsEditable));
     QCOMPARE(grid->horizontalHeader()->defaultAlignment(), Qt::AlignCenter);
-    QVERIFY(!grid->verticalHeader()->isVisible() || grid->verticalHeader()->isHidden());
+    QVERIFY(grid->verticalHeader()->isHidden()); // no row indicator
+    QVERIFY(!grid->wordWrap());
 
     // The grid fills the window below the tool bar, its columns sharing its whole width in the
     // proportions of their design widths, also after a resize.
