@@ -49,6 +49,23 @@ qsizetype skipQuoted(const QString& s, qsizetype i)
     return i;
 }
 
+// Client libraries scan statement texts for their own placeholders without knowing about
+// comments: a quote or colon inside one would shift every marker after it. Line comments are
+// dropped; block comments (tags such as /*PRG# 6626*/ stay visible to the server) lose those
+// characters. Literals pass unchanged.
+QString engineSafe(QStringView span)
+{
+    if (span.startsWith(u"--"))
+        return QStringLiteral("\n");
+    if (!span.startsWith(u"/*"))
+        return span.toString();
+    QString text = span.toString();
+    for (QChar& c : text)
+        if (c == u'\'' || c == u'"' || c == u':' || c == u'?')
+            c = u' ';
+    return text;
+}
+
 } // namespace
 
 ParsedSql ParsedSql::parse(const QString& sql)
@@ -60,7 +77,7 @@ ParsedSql ParsedSql::parse(const QString& sql)
     while (i < n) {
         const qsizetype skipped = skipQuoted(sql, i);
         if (skipped != i) {
-            current += QStringView(sql).mid(i, skipped - i);
+            current += engineSafe(QStringView(sql).mid(i, skipped - i));
             i = skipped;
             continue;
         }

@@ -31,6 +31,7 @@ private slots:
     void failureCarriesEngineText();
     void hostileValuesChangeOnlyTheValue_data();
     void hostileValuesChangeOnlyTheValue();
+    void commentsDoNotShiftParameters();
     void navigationAndBookmarks();
     void cachedEditsStayOnClient();
     void closingDatabaseClosesItsDataSets();
@@ -334,6 +335,20 @@ void TstDbLayer::hostileValuesChangeOnlyTheValue()
     back.setSql("select txt from items where id = 40");
     back.open();
     QCOMPARE(back.fieldByName("txt").asString(), value);
+}
+
+void TstDbLayer::commentsDoNotShiftParameters()
+{
+    // Quotes, colons and question marks in comments must not confuse any client's own scan.
+    Query q;
+    q.setSql(QStringList{"select /*PRG# 1: it's \"tagged\"?*/ txt -- the label's text: :not_a_param",
+                         "from items -- isn't it?", "where id = :id /* :neither */ and txt = :t"});
+    QCOMPARE(q.paramNames(), (QStringList{"id", "t"}));
+    q.paramByName("id").setAsInteger(2);
+    q.paramByName("t").setAsString("dois");
+    q.open();
+    QCOMPARE(q.recordCount(), 1);
+    QCOMPARE(q.fieldByName("txt").asString(), QString("dois"));
 }
 
 void TstDbLayer::navigationAndBookmarks()
