@@ -4,9 +4,11 @@
 #define VORNA_LABEL_BUILDING
 #include "vorna_label.h"
 
+#include "U_ConsultaEtiqueta.h"
 #include "U_Datamodule_Library.h"
 #include "application.h"
 #include "db_error.h"
+#include "entry_point.h"
 #include "grid_suite.h"
 #include "label_module.h"
 
@@ -93,9 +95,17 @@ void DBSync(int32_t reserved1, void* handle, int32_t reserved3)
     holdLibrary();
 }
 
-// Ex_F_ConsultaEtiqueta(int32_t reserved1, uint8_t modal): the label query screen's export
-// goes here, run through callExport() and followed by holdLibrary() like DBSync. A screen
-// shown without waiting is handed to vorna::host::keepLoadedWhileAlive().
+void Ex_F_ConsultaEtiqueta(int32_t reserved1, uint8_t modal)
+{
+    (void)reserved1;
+    callExport([modal] {
+        vorna::host::startUp();
+        // A screen shown without waiting outlives this call: the library must stay mapped.
+        if (TF_ConsultaEtiqueta* screen = vorna::label::consultaEtiqueta(modal != 0))
+            vorna::host::keepLoadedWhileAlive(screen);
+    });
+    holdLibrary();
+}
 
 void LibExit(void)
 {

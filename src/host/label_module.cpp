@@ -2,6 +2,7 @@
 
 #include "U_Datamodule_Library.h"
 #include "U_Erro.h"
+#include "entry_point.h"
 #include "U_VORNA.h"
 #include "application.h"
 #include "grid_suite.h"
@@ -139,6 +140,9 @@ void libExit()
 {
     // The handler belongs to the error window, which goes now: nothing may call it afterwards.
     vorna::app::Application::instance().clearExceptionHandler();
+
+    // Screens shown without waiting and still open go first: they use the data module.
+    vorna::label::closeAllScreens();
 
     // In creation order: copy the reference, clear it, free the object.
     // 1st to 4th: the search dialogs, released here with them.

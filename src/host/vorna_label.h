@@ -69,10 +69,15 @@ extern "C" {
 VORNA_LABEL_API void VORNA_LABEL_CALL DBSync(int32_t reserved1, void* handle, int32_t reserved3);
 
 /*
- * Ex_F_ConsultaEtiqueta(int32_t reserved1, uint8_t modal) opens the label query screen
- * (modal non-zero: waits until the operator closes it). It arrives with that screen; a host
- * looks it up with dlsym and does without it when it is missing.
+ * Opens the label query screen. reserved1 is never read (pass 0). modal non-zero: the
+ * module first compares the database server's clock with this computer's and, when they are
+ * more than three hours apart, refuses with a warning box; otherwise it shows the screen and
+ * waits until the operator closes it, then frees it. modal zero: shows the screen and returns
+ * at once; the screen frees itself when the operator closes it, and LibExit closes any still
+ * open. May be called before DBSync: the module then opens a connection of its own from its
+ * settings. On failure (the server clock could not be read) Vorna_LastError() says why.
  */
+VORNA_LABEL_API void VORNA_LABEL_CALL Ex_F_ConsultaEtiqueta(int32_t reserved1, uint8_t modal);
 
 /*
  * Frees the module's long-lived objects (the module's windows and its data module, which
