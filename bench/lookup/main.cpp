@@ -25,6 +25,7 @@
 #include <QRegularExpression>
 #include <QTextStream>
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <sqlite3.h>
 
@@ -147,158 +148,214 @@ double percentile(std::vector<double> v, double p)
     return v[k];
 }
 
-// Our layer, exactly as the screen runs the two statements.
-Timing timeLayer(const PlantLocation& where, const QStringList& boxes, int warmups)
+// One client of the two statements: runs the lookup, then the history, for a box number and
+// gives the milliseconds of each.
+class Client
 {
-    vorna::db::Database db(QString::fromLatin1(vorna::label::kDatabaseAlias));
-    db.setDriverName(where.driverName());
-    db.setParams(where.params());
-    db.open();
-    vorna::db::Query lote, operacoes;
-    vorna::label::prepareLoteEntrada(lote);
-    vorna::label::prepareOperacoes(operacoes);
-    const auto readAll = [](vorna::db::Query& q) {
-        qsizetype bytes = 0;
+public:
+    virtual ~Client() = default;
+    virtual std::pair<double, double> run(const QString& box) = 0;
+};
+
+// Our layer, exactly as the screen runs the two statements.
+class LayerClient : public Client
+{
+public:
+    explicit LayerClient(const PlantLocation& where) : m_db(QString::fromLatin1(vorna::label::kDatabaseAlias))
+    {
+        m_db.setDriverName(where.driverName());
+        m_db.setParams(where.params());
+        m_db.open();
+        vorna::label::prepareLoteEntrada(m_lote);
+        vorna::label::prepareOperacoes(m_operacoes);
+    }
+    ~LayerClient() override
+    {
+        m_lote.close();
+        m_operacoes.close();
+        m_db.close();
+    }
+    std::pair<double, double> run(const QString& box) override
+    {
+        QElapsedTimer clock;
+        clock.start();
+        vorna::label::openLoteEntrada(m_lote, box);
+        readAll(m_lote);
+        const qint64 mid = clock.nsecsElapsed();
+        vorna::label::openOperacoes(m_operacoes, box);
+        readAll(m_operacoes);
+        const qint64 end = clock.nsecsElapsed();
+        return {mid / 1e6, (end - mid) / 1e6};
+    }
+    qsizetype sink = 0;
+
+private:
+    void readAll(vorna::db::Query& q)
+    {
         for (q.first(); !q.eof(); q.next())
             for (int c = 0; c < q.fieldCount(); ++c)
-                bytes += q.field(c).asString().size();
-        return bytes;
-    };
-    Timing t;
-    qsizetype sink = 0;
-    for (int pass = 0; pass < 1 + warmups; ++pass) {
-        const bool timed = pass == warmups;
-        for (const QString& box : boxes) {
-            QElapsedTimer clock;
-            clock.start();
-            vorna::label::openLoteEntrada(lote, box);
-            sink += readAll(lote);
-            const qint64 mid = clock.nsecsElapsed();
-            vorna::label::openOperacoes(operacoes, box);
-            sink += readAll(operacoes);
-            const qint64 end = clock.nsecsElapsed();
-            if (timed)
-                t.add(mid / 1e6, (end - mid) / 1e6);
-        }
+                sink += q.field(c).asString().size();
     }
-    lote.close();
-    operacoes.close();
-    db.close();
-    if (sink < 0)
-        out() << sink;
-    return t;
-}
+    vorna::db::Database m_db;
+    vorna::db::Query m_lote, m_operacoes;
+};
 
 // SQLite's own library: the plant's files attached as the layer attaches them, the plant's
-// functions registered, each statement prepared once and stepped to the end.
-Timing timeSqliteNative(const PlantLocation& where, const QStringList& boxes, int warmups)
+// functions registered, each statement prepared once, then reset, bound and stepped to the end.
+class SqliteClient : public Client
 {
-    sqlite3* db = nullptr;
-    const QByteArray main = QDir(where.path).filePath(QStringLiteral("plant.db")).toUtf8();
-    if (sqlite3_open_v2(main.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-        fail(QStringLiteral("cannot open %1").arg(QString::fromUtf8(main)));
-    const auto exec = [&](const QString& sql) {
-        if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-            fail(QString::fromUtf8(sqlite3_errmsg(db)));
-    };
-    exec(QStringLiteral("PRAGMA case_sensitive_like = ON"));
-    for (const QString& schema : vorna::plantdb::schemaNames())
-        exec(QStringLiteral("ATTACH DATABASE '%1' AS \"%2\"")
-                 .arg(QDir(where.path).filePath(schema + QLatin1String(".db")), schema));
-    vorna::db::registerSqliteFunctions(db);
-    const auto prepare = [&](const char* resource) {
+public:
+    explicit SqliteClient(const PlantLocation& where)
+    {
+        const QByteArray main = QDir(where.path).filePath(QStringLiteral("plant.db")).toUtf8();
+        if (sqlite3_open_v2(main.constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            fail(QStringLiteral("cannot open %1").arg(QString::fromUtf8(main)));
+        exec(QStringLiteral("PRAGMA case_sensitive_like = ON"));
+        for (const QString& schema : vorna::plantdb::schemaNames())
+            exec(QStringLiteral("ATTACH DATABASE '%1' AS \"%2\"")
+                     .arg(QDir(where.path).filePath(schema + QLatin1String(".db")), schema));
+        vorna::db::registerSqliteFunctions(m_db);
+        m_lote = prepare(vorna::label::kLoteEntradaSql);
+        m_operacoes = prepare(vorna::label::kOperacoesSql);
+    }
+    ~SqliteClient() override
+    {
+        sqlite3_finalize(m_lote);
+        sqlite3_finalize(m_operacoes);
+        sqlite3_close_v2(m_db);
+    }
+    std::pair<double, double> run(const QString& box) override
+    {
+        const QByteArray b = box.toUtf8();
+        QElapsedTimer clock;
+        clock.start();
+        step(m_lote, b);
+        const qint64 mid = clock.nsecsElapsed();
+        step(m_operacoes, b);
+        const qint64 end = clock.nsecsElapsed();
+        return {mid / 1e6, (end - mid) / 1e6};
+    }
+    qsizetype sink = 0;
+
+private:
+    void exec(const QString& sql)
+    {
+        if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            fail(QString::fromUtf8(sqlite3_errmsg(m_db)));
+    }
+    sqlite3_stmt* prepare(const char* resource)
+    {
         sqlite3_stmt* st = nullptr;
         const QByteArray sql = readText(QString::fromLatin1(resource)).toUtf8();
-        if (sqlite3_prepare_v3(db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &st,
+        if (sqlite3_prepare_v3(m_db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &st,
                                nullptr) != SQLITE_OK)
-            fail(QString::fromUtf8(sqlite3_errmsg(db)));
+            fail(QString::fromUtf8(sqlite3_errmsg(m_db)));
         return st;
-    };
-    sqlite3_stmt* lote = prepare(vorna::label::kLoteEntradaSql);
-    sqlite3_stmt* operacoes = prepare(vorna::label::kOperacoesSql);
-    const auto run = [&](sqlite3_stmt* st, const QByteArray& box) {
+    }
+    void step(sqlite3_stmt* st, const QByteArray& box)
+    {
         sqlite3_reset(st);
         sqlite3_bind_text(st, 1, box.constData(), int(box.size()), SQLITE_TRANSIENT);
-        qsizetype bytes = 0;
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW)
             for (int c = 0; c < sqlite3_column_count(st); ++c)
-                bytes += sqlite3_column_bytes(st, c) + (sqlite3_column_text(st, c) ? 1 : 0);
+                sink += sqlite3_column_bytes(st, c) + (sqlite3_column_text(st, c) ? 1 : 0);
         if (rc != SQLITE_DONE)
-            fail(QString::fromUtf8(sqlite3_errmsg(db)));
-        return bytes;
-    };
-    Timing t;
-    qsizetype sink = 0;
-    for (int pass = 0; pass < 1 + warmups; ++pass) {
-        const bool timed = pass == warmups;
-        for (const QString& box : boxes) {
-            const QByteArray b = box.toUtf8();
-            QElapsedTimer clock;
-            clock.start();
-            sink += run(lote, b);
-            const qint64 mid = clock.nsecsElapsed();
-            sink += run(operacoes, b);
-            const qint64 end = clock.nsecsElapsed();
-            if (timed)
-                t.add(mid / 1e6, (end - mid) / 1e6);
+            fail(QString::fromUtf8(sqlite3_errmsg(m_db)));
+    }
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_lote = nullptr;
+    sqlite3_stmt* m_operacoes = nullptr;
+};
+
+// psql over the unix socket, kept open: both statements prepared with the text the layer
+// sends ($1::text for the box number), then EXECUTE per box number; the time of each is
+// psql's own \timing (sent to last row received), results go to /dev/null.
+class PsqlClient : public Client
+{
+public:
+    explicit PsqlClient(const PlantLocation& where)
+    {
+        m_psql.start(QStringLiteral("psql"),
+                     {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
+                      QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                      QStringLiteral("-h"), where.host, QStringLiteral("-p"), QString::number(where.port),
+                      QStringLiteral("-U"), where.user, QStringLiteral("-d"), where.database});
+        if (!m_psql.waitForStarted())
+            fail(QStringLiteral("cannot start psql"));
+        const auto server = [](QString sql) {
+            return sql.replace(QLatin1String(":numero_caixa"), QLatin1String("$1::text"));
+        };
+        QString setup = QStringLiteral("PREPARE lk(text) AS ") +
+                        server(readText(QString::fromLatin1(vorna::label::kLoteEntradaSql))) +
+                        QStringLiteral(";\nPREPARE op(text) AS ") +
+                        server(readText(QString::fromLatin1(vorna::label::kOperacoesSql))) +
+                        QStringLiteral(";\n\\timing on\n");
+        m_psql.write(setup.toUtf8());
+    }
+    ~PsqlClient() override
+    {
+        m_psql.closeWriteChannel();
+        m_psql.waitForFinished();
+    }
+    std::pair<double, double> run(const QString& box) override
+    {
+        // Box numbers here are the benchmark's own ("VB" and digits), never typed input.
+        m_psql.write(QStringLiteral("EXECUTE lk('%1');\nEXECUTE op('%1');\n").arg(box).toUtf8());
+        const double lookup = nextTime();
+        const double history = nextTime();
+        return {lookup, history};
+    }
+
+private:
+    double nextTime()
+    {
+        static const QRegularExpression timing(QStringLiteral(R"(^Time: ([0-9.]+) ms)"));
+        for (;;) {
+            while (m_psql.canReadLine()) {
+                const auto m = timing.match(QString::fromUtf8(m_psql.readLine()));
+                if (m.hasMatch())
+                    return m.captured(1).toDouble();
+            }
+            if (!m_psql.waitForReadyRead(30000))
+                fail(QStringLiteral("psql stopped answering: %1")
+                         .arg(QString::fromUtf8(m_psql.readAllStandardError())));
         }
     }
-    sqlite3_finalize(lote);
-    sqlite3_finalize(operacoes);
-    sqlite3_close_v2(db);
-    if (sink < 0)
-        out() << sink;
-    return t;
-}
+    QProcess m_psql;
+};
 
-// psql over the unix socket: both statements prepared with the text the layer sends
-// ($1::text for the box number), executed per box number with \timing.
-Timing timePsql(const PlantLocation& where, const QStringList& boxes, int warmups, const QString& cache)
+using ClientFactory = std::function<std::unique_ptr<Client>()>;
+
+// The clients take turns over blocks of box numbers (which one goes first alternates), so that
+// whatever else the machine is doing falls on both alike. Only one client is connected at a
+// time, as on a workstation: each block connects, runs its box numbers once untimed (warm
+// cache), then timed, and disconnects.
+std::pair<Timing, Timing> measure(const ClientFactory& layer, const ClientFactory& native,
+                                  const QStringList& boxes, int warmups)
 {
-    const auto server = [](QString sql) {
-        return sql.replace(QLatin1String(":numero_caixa"), QLatin1String("$1::text"));
+    constexpr int kBlock = 100;
+    Timing ours, theirs;
+    const auto runBlock = [warmups](const ClientFactory& make, Timing& into, const QStringList& block) {
+        const std::unique_ptr<Client> client = make();
+        for (int pass = 0; pass <= warmups; ++pass)
+            for (const QString& box : block) {
+                const auto [lookup, history] = client->run(box);
+                if (pass == warmups)
+                    into.add(lookup, history);
+            }
     };
-    QString script;
-    QTextStream s(&script);
-    s << "\\set ON_ERROR_STOP on\n\\pset pager off\n";
-    s << "PREPARE lk(text) AS " << server(readText(QString::fromLatin1(vorna::label::kLoteEntradaSql)))
-      << ";\n";
-    s << "PREPARE op(text) AS " << server(readText(QString::fromLatin1(vorna::label::kOperacoesSql)))
-      << ";\n";
-    for (int pass = 0; pass < warmups; ++pass)
-        for (const QString& box : boxes)
-            s << "EXECUTE lk('" << box << "');\nEXECUTE op('" << box << "');\n";
-    s << "\\timing on\n";
-    for (const QString& box : boxes)
-        s << "EXECUTE lk('" << box << "');\nEXECUTE op('" << box << "');\n";
-    s.flush();
-    const QString file = QDir(cache).filePath(QStringLiteral("psql-script.sql"));
-    QFile f(file);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        fail(QStringLiteral("cannot write %1").arg(file));
-    f.write(script.toUtf8());
-    f.close();
-
-    QProcess p;
-    p.start(QStringLiteral("psql"),
-            {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-h"), where.host,
-             QStringLiteral("-p"), QString::number(where.port), QStringLiteral("-U"), where.user,
-             QStringLiteral("-d"), where.database, QStringLiteral("-f"), file});
-    if (!p.waitForFinished(-1) || p.exitCode() != 0)
-        fail(QStringLiteral("psql failed: %1").arg(QString::fromUtf8(p.readAllStandardError())));
-    static const QRegularExpression timing(QStringLiteral(R"(^Time: ([0-9.]+) ms)"),
-                                           QRegularExpression::MultilineOption);
-    std::vector<double> times;
-    for (auto it = timing.globalMatch(QString::fromUtf8(p.readAllStandardOutput())); it.hasNext();)
-        times.push_back(it.next().captured(1).toDouble());
-    if (times.size() != size_t(2 * boxes.size()))
-        fail(
-            QStringLiteral("psql gave %1 timings for %2 statements").arg(times.size()).arg(2 * boxes.size()));
-    Timing t;
-    for (size_t k = 0; k < times.size(); k += 2)
-        t.add(times[k], times[k + 1]);
-    return t;
+    for (int start = 0, k = 0; start < boxes.size(); start += kBlock, ++k) {
+        const QStringList block = boxes.mid(start, kBlock);
+        if (k % 2 == 0) {
+            runBlock(layer, ours, block);
+            runBlock(native, theirs, block);
+        } else {
+            runBlock(native, theirs, block);
+            runBlock(layer, ours, block);
+        }
+    }
+    return {ours, theirs};
 }
 
 void report(const QString& engine, qint64 labels, const QString& kind, const Timing& layer,
@@ -380,12 +437,16 @@ int main(int argc, char** argv)
                 const PlantLocation where = plant(engine, labels, cacheDir, server);
                 const bool pg = engine == QLatin1String("postgresql");
                 const double goal = pg ? 3.0 : 1.0;
+                const ClientFactory layer = [&] { return std::make_unique<LayerClient>(where); };
+                const ClientFactory native = [&]() -> std::unique_ptr<Client> {
+                    if (pg)
+                        return std::make_unique<PsqlClient>(where);
+                    return std::make_unique<SqliteClient>(where);
+                };
                 for (const auto& [kind, boxes] : {std::pair{QStringLiteral("existing"), existing},
                                                   std::pair{QStringLiteral("missing"), missing}}) {
-                    const Timing layer = timeLayer(where, boxes, warmupCount);
-                    const Timing native = pg ? timePsql(where, boxes, warmupCount, cacheDir)
-                                             : timeSqliteNative(where, boxes, warmupCount);
-                    report(engine, labels, kind, layer, native, goal);
+                    const auto [ours, theirs] = measure(layer, native, boxes, warmupCount);
+                    report(engine, labels, kind, ours, theirs, goal);
                 }
             }
         }
