@@ -6,7 +6,9 @@
 
 #include "test_plant.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -257,19 +259,59 @@ private slots:
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
     }
 
-    void hostProgramWithoutLabelScreen()
+    void labelScreenThroughTheExport()
     {
         Module m;
         QVERIFY(m.load());
-        const bool hasScreen = dlsym(m.library, "Ex_F_ConsultaEtiqueta") != nullptr;
+        const auto open = reinterpret_cast<Vorna_Ex_F_ConsultaEtiqueta_Fn>(dlsym(m.library, "Ex_F_ConsultaEtiqueta"));
+        QVERIFY(open);
+        m.DBSync(0, m_host->handle(), 0);
+        QCOMPARE(m.error(), QString());
+
+        const auto screens = [] {
+            int n = 0;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("F_ConsultaEtiqueta") && w->isVisible())
+                    ++n;
+            return n;
+        };
+        // Without waiting: the call returns with the screen on show.
+        open(0, 0);
+        QCOMPARE(m.error(), QString());
+        QCOMPARE(screens(), 1);
+
+        // Waiting: the operator leaves with Escape; the screen is freed before the call returns.
+        // The screen handles pending events while it is created, so the answer watches for the
+        // modal wait itself rather than firing once.
+        bool answered = false;
+        QTimer watcher;
+        watcher.setInterval(0);
+        int ticks = 0;
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal->objectName() == QLatin1String("F_ConsultaEtiqueta")) {
+                QTest::keyClick(modal, Qt::Key_Escape);
+                answered = true;
+                watcher.stop();
+            } else if (++ticks > 10000 && modal) {
+                modal->close(); // never leave a wait hanging
+                watcher.stop();
+            }
+        });
+        watcher.start();
+        open(0, 1);
+        QVERIFY(answered);
+        QCOMPARE(m.error(), QString());
+        QCOMPARE(screens(), 1);
+
+        // LibExit closes the screen still open; then the library unloads for good.
+        m.LibExit();
+        QCOMPARE(m.error(), QString());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(screens(), 0);
         m.unload();
-        if (hasScreen)
-            QSKIP("the module has its label screen, which would wait for an operator");
-        const Run r =
-            run(QStringLiteral(VORNA_HOST_PATH),
-                hostDatabaseArgs() << QStringLiteral("--module") << QStringLiteral(VORNA_LABEL_PATH));
-        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
-        QVERIFY(r.out.contains(QLatin1String("not available yet")));
+        QVERIFY(!moduleLoaded());
+        QVERIFY(m_host->connected());
     }
 
     void hostProgramReportsFailures_data()
