@@ -1,6 +1,9 @@
 // vorna-label-query: looks a box number up in a plant database the way the label screen does
-// (same statements, same code) and prints the label rows and the label's history.
+// (same statements, same code) and prints the label rows and the label's history. A barcode
+// is decoded into its box number with the plant's layouts, through the screen's decoder.
 
+#include "U_VORNA.h"
+#include "barcode_decoder.h"
 #include "database.h"
 #include "db_error.h"
 #include "label_lookup.h"
@@ -24,6 +27,7 @@ using vorna::db::Query;
 constexpr int kExitFound = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitNotFound = 2;
+constexpr int kExitInvalidBarcode = 3;
 
 const char* const kWeightColumns[] = {"PESO_BRUTO", "TARA_TOTAL", "PESO_LIQUIDO"};
 
@@ -80,9 +84,21 @@ struct Options
                             QStringLiteral("dsn")};
     QCommandLineOption json{
         QStringLiteral("json"),
-        QStringLiteral("Print one JSON object {\"labels\": [...], \"history\": [...]}: rows as "
-                       "objects keyed by the column names the database returns; dates as "
-                       "yyyy-MM-ddTHH:mm:ss, null as null.")};
+        QStringLiteral("Print one JSON object {\"numero_caixa\": \"...\", \"labels\": [...], "
+                       "\"history\": [...]}: the box number looked up (decoded, with --barcode), "
+                       "then rows as objects keyed by the column names the database returns; dates "
+                       "as yyyy-MM-ddTHH:mm:ss, null as null.")};
+    QCommandLineOption barcode{
+        QStringLiteral("barcode"),
+        QStringLiteral("Read this barcode instead of a box number: its length picks the plant's "
+                       "barcode layout, which says where the box number is, as on the label "
+                       "screen. Blanks and control characters around it are removed first."),
+        QStringLiteral("text")};
+    QCommandLineOption company{
+        QStringLiteral("company"),
+        QStringLiteral("Company whose label settings say whether the plant code is part of the "
+                       "box number (with --barcode). Default: the session's current company."),
+        QStringLiteral("code")};
 };
 
 Target chooseTarget(const QCommandLineParser& parser, const Options& o)
@@ -236,24 +252,41 @@ int main(int argc, char** argv)
         "password comes from the environment variable VORNA_DB_PASSWORD, else PGPASSWORD; it is\n"
         "never printed.\n"
         "\n"
-        "Exit status: 0 label found; 2 no label with that box number; 1 any other failure (bad\n"
-        "arguments, no connection, database error), with the reason on standard error."));
+        "A box number is looked up as given. A barcode is only decoded when given with --barcode:\n"
+        "a box number whose length matches a layout is never taken apart.\n"
+        "\n"
+        "Exit status: 0 label found; 2 no label with that box number; 3 the barcode's box number\n"
+        "runs past its end (\"Código de barra inválido !\"); 1 any other failure (bad arguments,\n"
+        "no connection, database error), with the reason on standard error."));
     parser.addHelpOption();
     parser.addPositionalArgument(
         QStringLiteral("box-number"),
         QStringLiteral("The label's box number (blanks and control characters around it "
-                       "are removed)."));
+                       "are removed); not given with --barcode."),
+        QStringLiteral("[box-number]"));
     const Options o;
-    parser.addOptions({o.plant, o.pgHost, o.pgPort, o.pgDatabase, o.user, o.oracle, o.odbc, o.json});
+    parser.addOptions(
+        {o.plant, o.pgHost, o.pgPort, o.pgDatabase, o.user, o.oracle, o.odbc, o.json, o.barcode, o.company});
     parser.process(app);
 
     QTextStream err(stderr);
     const QStringList args = parser.positionalArguments();
-    if (args.size() != 1) {
-        err << "vorna-label-query: give exactly one box number (see --help)" << Qt::endl;
+    const bool fromBarcode = parser.isSet(o.barcode);
+    if (args.size() != (fromBarcode ? 0 : 1)) {
+        err << "vorna-label-query: give exactly one box number or --barcode (see --help)" << Qt::endl;
         return kExitFailure;
     }
-    const QString box = vorna::label::trimBoxNumber(args.first());
+    if (parser.isSet(o.company) && !fromBarcode) {
+        err << "vorna-label-query: --company only applies to --barcode" << Qt::endl;
+        return kExitFailure;
+    }
+    bool companyOk = true;
+    const qint64 company = parser.isSet(o.company) ? parser.value(o.company).toLongLong(&companyOk) : 0;
+    if (!companyOk) {
+        err << "vorna-label-query: invalid company: " << parser.value(o.company) << Qt::endl;
+        return kExitFailure;
+    }
+    const QString read = vorna::label::trimBoxNumber(fromBarcode ? parser.value(o.barcode) : args.first());
 
     try {
         const Target target = chooseTarget(parser, o);
@@ -261,6 +294,18 @@ int main(int argc, char** argv)
         database.setDriverName(target.driver);
         database.setParams(target.params);
         database.open();
+
+        QString box = read;
+        if (fromBarcode) {
+            const vorna::label::BarcodeDecoding decoded = vorna::label::decodeBarcode(
+                read, parser.isSet(o.company) ? company : vorna::session::EmpresaAtual());
+            if (!decoded.isValid()) {
+                err << "vorna-label-query: " << QString::fromUtf8(vorna::label::kCodigoBarraInvalido)
+                    << Qt::endl;
+                return kExitInvalidBarcode;
+            }
+            box = vorna::label::trimBoxNumber(decoded.numeroCaixa);
+        }
 
         Query labels;
         Query history;
@@ -274,6 +319,7 @@ int main(int argc, char** argv)
         QTextStream out(stdout);
         if (parser.isSet(o.json)) {
             QJsonObject result;
+            result.insert(QStringLiteral("numero_caixa"), box);
             result.insert(QStringLiteral("labels"), jsonRows(labels));
             result.insert(QStringLiteral("history"), jsonRows(history));
             out << QJsonDocument(result).toJson(QJsonDocument::Indented);
@@ -283,8 +329,10 @@ int main(int argc, char** argv)
         }
         out.flush();
         if (labels.isEmpty()) {
-            err << "vorna-label-query: no label with box number \"" << box << "\" in " << target.description
-                << Qt::endl;
+            err << "vorna-label-query: no label with box number \"" << box << "\"";
+            if (fromBarcode)
+                err << " (from barcode \"" << read << "\")";
+            err << " in " << target.description << Qt::endl;
             return kExitNotFound;
         }
         return kExitFound;

@@ -3,6 +3,7 @@
 #include "U_ImpressaoEtiquetasMensagem.h"
 #include "U_VORNA.h"
 #include "application.h"
+#include "barcode_decoder.h"
 #include "com_port.h"
 #include "data_packet.h"
 #include "fonts.h"
@@ -199,7 +200,7 @@ TF_ConsultaEtiqueta::TF_ConsultaEtiqueta(QWidget* parent) : TF_Single_Form5(pare
     Q_ParametoCodigoBarras = new Query(this);
     Q_ParametoCodigoBarras->setObjectName(QStringLiteral("Q_ParametoCodigoBarras"));
     Q_ParametoCodigoBarras->setDatabaseName(QLatin1String(vorna::label::kDatabaseAlias));
-    Q_ParametoCodigoBarras->loadSql(QStringLiteral(":/label/Q_ParametoCodigoBarras.sql"));
+    Q_ParametoCodigoBarras->loadSql(QLatin1String(vorna::label::kParametroCodigoBarrasSql));
 
     Q_LoteEntrada->afterOpen = [this](Query& q) { Q_LoteEntradaAfterOpen(q); };
     Q_LoteEntrada->afterClose = [this](Query& q) { Q_LoteEntradaAfterClose(q); };
@@ -514,10 +515,7 @@ void TF_ConsultaEtiqueta::enderecoEvent(QEvent* event)
 
 void TF_ConsultaEtiqueta::CarregarParametroCodigoBarras(const QString& coluna, int tamanho)
 {
-    Q_ParametoCodigoBarras->close();
-    Q_ParametoCodigoBarras->paramByName(QStringLiteral("campo_chave")).setAsInteger(tamanho);
-    Q_ParametoCodigoBarras->paramByName(QStringLiteral("coluna_relacionada")).setAsString(coluna);
-    Q_ParametoCodigoBarras->open();
+    vorna::label::carregarParametroCodigoBarras(*Q_ParametoCodigoBarras, coluna, tamanho);
 }
 
 void TF_ConsultaEtiqueta::mostrarMensagem(const QString& text)
@@ -535,39 +533,11 @@ void TF_ConsultaEtiqueta::mostrarMensagem(const QString& text)
 void TF_ConsultaEtiqueta::ProcessarLeitura()
 {
     if (!DadosEntrada.isEmpty()) {
-        const QString leitura = vorna::label::trimBoxNumber(DadosEntrada);
-        const int n = int(DadosEntrada.size());
-
-        CarregarParametroCodigoBarras(QStringLiteral("NUMERO_CAIXA"), n);
-        Q_ParametoCodigoBarras->first();
-        qint64 q = Q_ParametoCodigoBarras->isEmpty()
-                       ? 0
-                       : Q_ParametoCodigoBarras->fieldByName(QStringLiteral("qtd_digitos")).asInteger();
-        const qint64 p = Q_ParametoCodigoBarras->isEmpty()
-                             ? 0
-                             : Q_ParametoCodigoBarras->fieldByName(QStringLiteral("posicao")).asInteger();
-
-        CarregarParametroCodigoBarras(QStringLiteral("CODIGO_FABRICA"), n);
-        {
-            Query empresa;
-            empresa.setDatabaseName(QLatin1String(vorna::label::kDatabaseAlias));
-            empresa.addSql(QStringLiteral(
-                "select /*PRG# 6626*/ imprime_empresa from vorna_pcp.parametro_numero_etiqueta "));
-            empresa.addSql(QStringLiteral(" where codigo_empresa = :codigo_empresa "));
-            empresa.paramByName(QStringLiteral("codigo_empresa"))
-                .setAsInteger(vorna::session::EmpresaAtual());
-            empresa.open();
-            if (!empresa.isEmpty() && !empresa.fieldByName(QStringLiteral("imprime_empresa")).isNull() &&
-                empresa.fieldByName(QStringLiteral("imprime_empresa")).asFloat() == 1.0) {
-                Q_ParametoCodigoBarras->first();
-                if (!Q_ParametoCodigoBarras->isEmpty())
-                    q += Q_ParametoCodigoBarras->fieldByName(QStringLiteral("qtd_digitos")).asInteger();
-            }
-        }
-
-        numero_caixa = q > 0 ? leitura.mid(qMax<qint64>(p, 1) - 1, q) : QString();
-        if (numero_caixa.size() != q) {
-            mostrarMensagem(QStringLiteral("Código de barra inválido !"));
+        const vorna::label::BarcodeDecoding lida = vorna::label::decodeBarcode(
+            *Q_ParametoCodigoBarras, DadosEntrada, vorna::session::EmpresaAtual());
+        numero_caixa = lida.numeroCaixa;
+        if (!lida.isValid()) {
+            mostrarMensagem(QString::fromUtf8(vorna::label::kCodigoBarraInvalido));
             return;
         }
         edtCodBar->setText(numero_caixa);

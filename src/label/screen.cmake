@@ -17,12 +17,7 @@ if(TARGET vorna_label_windows)
   target_link_libraries(vorna_label_screen PUBLIC vorna_label_windows)
   target_compile_definitions(vorna_label_screen PUBLIC VORNA_LABEL_WINDOWS)
 endif()
-# Read with Query::loadSql(":/label/Q_ParametoCodigoBarras.sql").
-qt_add_resources(vorna_label_screen label_screen_statements
-  PREFIX /label
-  FILES
-    Q_ParametoCodigoBarras.sql
-)
+# The layout statement Q_ParametoCodigoBarras comes with vorna_label_lookup's decoder.
 
 # The screenshot tool pictures the screen too; it is defined after this folder.
 function(vorna_label_screen_link_screenshots)
