@@ -1,0 +1,182 @@
+// Barcode decoding: which layout a read's length picks, where its box number sits, and when
+// the company's plant code lengthens it; each case on a plant holding only its own layouts.
+
+#include "barcode_decoder.h"
+#include "query.h"
+#include "test_plant.h"
+
+#include <QtTest>
+
+using namespace vorna;
+
+namespace {
+
+const QString kBarcode = QStringLiteral("01078912345678901000010000100131020012500260");
+
+QString layout(int id, int length)
+{
+    return QStringLiteral("INSERT INTO vorna_pcp.parametro_codigo_barras (id_parametro_codigo_barras, "
+                          "campo_chave) VALUES (%1, %2);\n")
+        .arg(id)
+        .arg(length);
+}
+
+// An item of a layout; an empty position or digit count loads as null.
+QString item(int layoutId, const QString& name, const QString& position, const QString& digits)
+{
+    static int nextId = 0;
+    auto orNull = [](const QString& v) { return v.isEmpty() ? QStringLiteral("NULL") : v; };
+    return QStringLiteral(
+               "INSERT INTO vorna_pcp.item_parametro_codigo_barras (id_item_parametro_codigo_barras, "
+               "id_parametro_codigo_barras, coluna_relacionada, posicao, qtd_digitos) "
+               "VALUES (%1, %2, '%3', %4, %5);\n")
+        .arg(++nextId)
+        .arg(layoutId)
+        .arg(name, orNull(position), orNull(digits));
+}
+
+QString company(int code, int imprime)
+{
+    return QStringLiteral("INSERT INTO vorna_pcp.parametro_numero_etiqueta (codigo_empresa, imprime_empresa) "
+                          "VALUES (%1, %2);\n")
+        .arg(code)
+        .arg(imprime);
+}
+
+// The 44-character layout: an item the decoder must not pick up, the box number at 18 with
+// 10 digits, the plant code right after it.
+QString standardLayout()
+{
+    return layout(1, 44) + item(1, "PESO", "31", "6") + item(1, "NUMERO_CAIXA", "18", "10") +
+           item(1, "CODIGO_FABRICA", "28", "3");
+}
+
+} // namespace
+
+class TstBarcodeDecoder : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void decode_data();
+    void decode();
+    void callersLayoutQuery();
+
+private:
+    void loadLayouts(const QString& sql);
+    std::unique_ptr<testplant::TestPlant> m_plant;
+    std::unique_ptr<db::Database> m_db;
+};
+
+void TstBarcodeDecoder::initTestCase()
+{
+    try {
+        m_plant = std::make_unique<testplant::TestPlant>();
+        m_db = m_plant->connect();
+    } catch (const std::exception& e) {
+        QFAIL(e.what());
+    }
+}
+
+void TstBarcodeDecoder::cleanupTestCase()
+{
+    m_db.reset();
+    m_plant.reset();
+}
+
+void TstBarcodeDecoder::loadLayouts(const QString& sql)
+{
+    for (const char* table :
+         {"item_parametro_codigo_barras", "parametro_codigo_barras", "parametro_numero_etiqueta"})
+        testplant::execSql(QStringLiteral("Data_Base"), QStringLiteral("DELETE FROM vorna_pcp.") + table);
+    m_plant->load(sql);
+}
+
+void TstBarcodeDecoder::decode_data()
+{
+    QTest::addColumn<QString>("layouts");
+    QTest::addColumn<int>("empresa");
+    QTest::addColumn<QString>("read");
+    QTest::addColumn<QStringList>("boxes"); // any of these is right (ties)
+    QTest::addColumn<qint64>("digits");
+    QTest::addColumn<bool>("valid");
+
+    const QString off = company(1, 0);
+    QTest::newRow("company printing off")
+        << standardLayout() + off << 1 << kBarcode << QStringList{"0000100001"} << qint64(10) << true;
+    QTest::newRow("company printing on: plant code digits added")
+        << standardLayout() + company(1, 1) << 1 << kBarcode << QStringList{"0000100001001"} << qint64(13)
+        << true;
+    QTest::newRow("printing on for another company")
+        << standardLayout() + off + company(2, 1) << 2 << kBarcode << QStringList{"0000100001001"}
+        << qint64(13) << true;
+    QTest::newRow("printing value other than 1") << standardLayout() + company(1, 2) << 1 << kBarcode
+                                                 << QStringList{"0000100001"} << qint64(10) << true;
+    QTest::newRow("company without settings") << standardLayout() + company(2, 1) << 1 << kBarcode
+                                              << QStringList{"0000100001"} << qint64(10) << true;
+    QTest::newRow("printing on, layout without plant code")
+        << layout(1, 44) + item(1, "NUMERO_CAIXA", "18", "10") + company(1, 1) << 1 << kBarcode
+        << QStringList{"0000100001"} << qint64(10) << true;
+    QTest::newRow("box number ends beyond the text")
+        << layout(1, 20) + item(1, "NUMERO_CAIXA", "15", "10") + off << 1 << "12345678901234567890"
+        << QStringList{"567890"} << qint64(10) << false;
+    QTest::newRow("plant code takes it beyond the text")
+        << layout(1, 12) + item(1, "NUMERO_CAIXA", "3", "10") + item(1, "CODIGO_FABRICA", "1", "2") +
+               company(1, 1)
+        << 1 << "AB0000100001" << QStringList{"0000100001"} << qint64(12) << false;
+    QTest::newRow("position past the end") << layout(1, 10) + item(1, "NUMERO_CAIXA", "11", "1") + off << 1
+                                           << "0000100001" << QStringList{""} << qint64(1) << false;
+    QTest::newRow("no layout for the length")
+        << standardLayout() + off << 1 << "12345" << QStringList{""} << qint64(0) << true;
+    QTest::newRow("position 0 counts as 1")
+        << layout(1, 10) + item(1, "NUMERO_CAIXA", "0", "10") + off << 1 << "0000100001"
+        << QStringList{"0000100001"} << qint64(10) << true;
+    QTest::newRow("negative position counts as 1")
+        << layout(1, 12) + item(1, "NUMERO_CAIXA", "-4", "10") + off << 1 << "000010000199"
+        << QStringList{"0000100001"} << qint64(10) << true;
+    QTest::newRow("null digits and position") << layout(1, 10) + item(1, "NUMERO_CAIXA", "", "") + off << 1
+                                              << "0000100001" << QStringList{""} << qint64(0) << true;
+    QTest::newRow("two layouts of the same length: the first row")
+        << layout(1, 12) + item(1, "NUMERO_CAIXA", "1", "10") + layout(2, 12) +
+               item(2, "NUMERO_CAIXA", "3", "10") + off
+        << 1 << "AB0000100001" << QStringList{"AB00001000", "0000100001"} << qint64(10) << true;
+}
+
+void TstBarcodeDecoder::decode()
+{
+    QFETCH(QString, layouts);
+    QFETCH(int, empresa);
+    QFETCH(QString, read);
+    QFETCH(QStringList, boxes);
+    QFETCH(qint64, digits);
+    QFETCH(bool, valid);
+
+    loadLayouts(layouts);
+    const label::BarcodeDecoding d = label::decodeBarcode(read, empresa);
+    QVERIFY2(boxes.contains(d.numeroCaixa), qPrintable(d.numeroCaixa));
+    QCOMPARE(d.digitos, digits);
+    QCOMPARE(d.isValid(), valid);
+}
+
+// The screen keeps its layout query: the decoder runs on it and leaves it on the plant-code
+// items of the read's layout.
+void TstBarcodeDecoder::callersLayoutQuery()
+{
+    loadLayouts(standardLayout() + company(1, 1));
+    db::Query layoutQuery;
+    label::prepareParametroCodigoBarras(layoutQuery);
+    const label::BarcodeDecoding d = label::decodeBarcode(layoutQuery, kBarcode, 1);
+    QCOMPARE(d.numeroCaixa, QStringLiteral("0000100001001"));
+    QVERIFY(layoutQuery.isOpen());
+    QCOMPARE(layoutQuery.recordCount(), 1);
+    QCOMPARE(layoutQuery.fieldByName(QStringLiteral("posicao")).asInteger(), 28);
+
+    // An empty item name selects every item of the layout.
+    label::carregarParametroCodigoBarras(layoutQuery, QString(), 44);
+    QCOMPARE(layoutQuery.recordCount(), 3);
+}
+
+QTEST_GUILESS_MAIN(TstBarcodeDecoder)
+#include "tst_barcode_decoder.moc"
