@@ -21,7 +21,28 @@ INSERT INTO vorna_pcp.lote_entrada_estorno (id_lote_entrada, numero_caixa, seque
 INSERT INTO vorna_pcp.setor_industria (id_setor_industria, codigo_setor, descricao) VALUES (6, 12, 'Qualidade');
 INSERT INTO vorna_pcp.motivo_bloqueio (id_motivo_bloqueio, codigo_motivo_bloqueio, descricao) VALUES (8, 31, 'Temperatura alta');
 INSERT INTO vorna_pcp.hist_bloqueio_lote_entrada (id_hist_bloqueio_lote_entrada, id_lote_entrada, bloqueado, data_operacao, usuario, id_setor_industria, id_motivo_bloqueio) VALUES (1, 1, 1, '2024-02-02 09:30:00', 'ana', 6, 8);
+INSERT INTO vorna_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, codigo_almoxarifado, id_tabela_pcp, data_etiqueta, peso, tara_total) VALUES (3, '0000100001', 100, 3, 55, '2024-02-05 07:00:00', 10, 0.5);
+INSERT INTO vorna_pcp.parametro_numero_etiqueta (codigo_empresa, imprime_empresa) VALUES (1, 0);
+INSERT INTO vorna_pcp.parametro_numero_etiqueta (codigo_empresa, imprime_empresa) VALUES (2, 1);
+INSERT INTO vorna_pcp.parametro_codigo_barras (id_parametro_codigo_barras, campo_chave) VALUES (1, 44);
+INSERT INTO vorna_pcp.parametro_codigo_barras (id_parametro_codigo_barras, campo_chave) VALUES (4, 20);
+INSERT INTO vorna_pcp.item_parametro_codigo_barras (id_item_parametro_codigo_barras, id_parametro_codigo_barras, coluna_relacionada, posicao, qtd_digitos) VALUES (1, 1, 'NUMERO_CAIXA', 18, 10);
+INSERT INTO vorna_pcp.item_parametro_codigo_barras (id_item_parametro_codigo_barras, id_parametro_codigo_barras, coluna_relacionada, posicao, qtd_digitos) VALUES (2, 1, 'CODIGO_FABRICA', 28, 3);
+INSERT INTO vorna_pcp.item_parametro_codigo_barras (id_item_parametro_codigo_barras, id_parametro_codigo_barras, coluna_relacionada, posicao, qtd_digitos) VALUES (3, 4, 'NUMERO_CAIXA', 15, 10);
 )";
+
+// The demo plant's label barcode: box number 0000100001 at 18, plant code 001 after it.
+const char* const kBarcode = "01078912345678901000010000100131020012500260";
+
+// A row's column, its key read without regard to case (engines spell keys differently).
+QJsonValue column(const QJsonValue& row, const QString& name)
+{
+    const QJsonObject o = row.toObject();
+    for (auto it = o.begin(); it != o.end(); ++it)
+        if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+            return it.value();
+    return QJsonValue(QJsonValue::Undefined);
+}
 
 struct Run
 {
@@ -41,6 +62,8 @@ private slots:
     void cleanupTestCase();
     void json();
     void text();
+    void barcode_data();
+    void barcode();
     void failures_data();
     void failures();
     void passwordNeverShown();
@@ -154,6 +177,51 @@ void TstLabelCli::text()
     QVERIFY(lineStarting("Motivo Bloqueio:") == QStringLiteral("Motivo Bloqueio: 31 - Temperatura alta"));
 }
 
+void TstLabelCli::barcode_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("numeroCaixa"); // in the JSON output; none when it exits 3
+    QTest::addColumn<int>("labels");
+    QTest::addColumn<QString>("message");
+
+    const QString barcode = QString::fromLatin1(kBarcode);
+    QTest::newRow("44 characters, session's company")
+        << QStringList{"--barcode", barcode} << 0 << "0000100001" << 1 << "";
+    QTest::newRow("blanks around the barcode")
+        << QStringList{"--barcode", " " + barcode + "\r\n"} << 0 << "0000100001" << 1 << "";
+    QTest::newRow("company printing its plant code")
+        << QStringList{"--barcode", barcode, "--company", "2"} << 2 << "0000100001001" << 0
+        << "no label with box number \"0000100001001\" (from barcode \"" + barcode + "\")";
+    QTest::newRow("no layout for the length")
+        << QStringList{"--barcode", "12345"} << 2 << "" << 0 << "no label with box number \"\"";
+    QTest::newRow("box number beyond the end")
+        << QStringList{"--barcode", "12345678901234567890"} << 3 << "" << 0 << "Código de barra inválido !";
+}
+
+void TstLabelCli::barcode()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, numeroCaixa);
+    QFETCH(int, labels);
+    QFETCH(QString, message);
+
+    const Run r = run(databaseArguments() + arguments << "--json");
+    QCOMPARE(r.exitCode, exitCode);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    if (exitCode == 3) {
+        QVERIFY(r.out.isEmpty());
+        return;
+    }
+    const QJsonObject result = QJsonDocument::fromJson(r.out).object();
+    QCOMPARE(result.value("numero_caixa").toString("missing"), numeroCaixa);
+    const QJsonArray rows = result.value("labels").toArray();
+    QCOMPARE(rows.size(), labels);
+    for (const QJsonValue& row : rows)
+        QCOMPARE(column(row, "NUMERO_CAIXA").toString(), numeroCaixa);
+}
+
 void TstLabelCli::failures_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -166,6 +234,12 @@ void TstLabelCli::failures_data()
     QTest::newRow("no box number") << QStringList{} << true << 1 << "give exactly one box number";
     QTest::newRow("two box numbers") << QStringList{"CX0001", "CX0002"} << true << 1
                                      << "give exactly one box number";
+    QTest::newRow("barcode and a box number") << QStringList{"--barcode", kBarcode, "CX0001"} << true << 1
+                                              << "give exactly one box number or --barcode";
+    QTest::newRow("company without a barcode")
+        << QStringList{"--company", "2", "CX0001"} << true << 1 << "--company only applies to --barcode";
+    QTest::newRow("company not a number")
+        << QStringList{"--barcode", kBarcode, "--company", "x"} << true << 1 << "invalid company: x";
     QTest::newRow("two databases") << QStringList{"--plant", "/tmp", "--pg-database", "x", "CX0001"} << false
                                    << 1 << "choose one database";
     QTest::newRow("no plant in the folder") << QStringList{"--plant", "/nonexistent/plant", "CX0001"} << false
