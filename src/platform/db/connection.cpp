@@ -109,8 +109,18 @@ QVariant fromEngineValue(Engine engine, const QVariant& v)
         return QVariant();
     if (engine == Engine::Sqlite && v.typeId() == QMetaType::QString) {
         const QString s = v.toString();
-        if (looksLikeStoredDate(s))
-            return QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (looksLikeStoredDate(s)) {
+            // Read by position: a format parser per date of every row costs more than the query.
+            const auto num = [&s](int at, int len) {
+                int v = 0;
+                for (int i = at; i < at + len; ++i)
+                    v = v * 10 + (s.at(i).unicode() - u'0');
+                return v;
+            };
+            const QDateTime dt(QDate(num(0, 4), num(5, 2), num(8, 2)), QTime(num(11, 2), num(14, 2), num(17, 2)));
+            if (dt.isValid())
+                return dt;
+        }
     }
     return v;
 }

@@ -238,8 +238,11 @@ void Query::setSql(const QStringList& lines)
     if (m_open)
         close();
     m_sql = lines;
+    m_text = m_sql.join(u'\n');
+    m_parsedFor = nullptr;
+    m_rendered.clear();
     m_params.clear();
-    const ParsedSql parsed = ParsedSql::parse(m_sql.join(u'\n'));
+    const ParsedSql parsed = ParsedSql::parse(m_text);
     for (const QString& n : parsed.names)
         m_params.append(Param(n));
 }
@@ -295,7 +298,14 @@ void Query::run(bool wantRows)
         throw DbError(QStringLiteral("Unknown database '%1'").arg(m_alias));
     Connection& conn = db->connection();
     const Dialect& dialect = conn.dialect();
-    const ParsedSql parsed = ParsedSql::parse(dialect.expandMacros(m_sql.join(u'\n')));
+    // The statement is cut and rewritten once per engine, not on every run: the label
+    // screen's statements are long and run on every read.
+    if (m_parsedFor != &dialect) {
+        m_parsed = ParsedSql::parse(dialect.expandMacros(m_text));
+        m_parsedFor = &dialect;
+        m_rendered.clear();
+    }
+    const ParsedSql& parsed = m_parsed;
 
     QVector<QVariant> distinct;
     QStringList casts;
@@ -308,22 +318,25 @@ void Query::run(bool wantRows)
         casts << dialect.castTypeFor(p.m_type);
     }
 
-    QString text = parsed.pieces.first();
-    QVector<QVariant> values;
-    for (int k = 0; k < parsed.occurrences.size(); ++k) {
-        const int idx = parsed.occurrences.at(k);
-        if (dialect.oneValuePerOccurrence()) {
-            values << distinct.at(idx);
-            text += dialect.placeholder(k + 1, casts.at(idx));
-        } else {
-            text += dialect.placeholder(idx + 1, casts.at(idx));
+    if (m_rendered.isEmpty() || casts != m_renderedCasts) {
+        QString text = parsed.pieces.first();
+        for (int k = 0; k < parsed.occurrences.size(); ++k) {
+            const int idx = parsed.occurrences.at(k);
+            text += dialect.placeholder(dialect.oneValuePerOccurrence() ? k + 1 : idx + 1, casts.at(idx));
+            text += parsed.pieces.at(k + 1);
         }
-        text += parsed.pieces.at(k + 1);
+        m_rendered = text;
+        m_renderedCasts = casts;
     }
-    if (!dialect.oneValuePerOccurrence())
-        values = distinct;
+    QVector<QVariant> values;
+    if (dialect.oneValuePerOccurrence()) {
+        for (int idx : parsed.occurrences)
+            values << distinct.at(idx);
+    } else {
+        values = std::move(distinct);
+    }
 
-    ResultSet rs = conn.execute(text, values, wantRows);
+    ResultSet rs = conn.execute(m_rendered, values, wantRows);
     if (!wantRows)
         return;
     m_columns = rs.columns;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "connection.h"
+#include "sql_text.h"
 #include "vornadb_export.h"
 
 #include <QDate>
@@ -134,6 +135,13 @@ private:
 
     QString m_alias = QStringLiteral("Data_Base");
     QStringList m_sql;
+    QString m_text; // the lines joined
+    // The statement cut at its parameters for one engine, and its text in that engine's
+    // placeholder form for the last parameter types.
+    const Dialect* m_parsedFor = nullptr;
+    ParsedSql m_parsed;
+    QString m_rendered;
+    QStringList m_renderedCasts;
     QList<Param> m_params;
     QStringList m_columns;
     QVector<QVector<QVariant>> m_rows;
