@@ -245,8 +245,9 @@ int main(int argc, char** argv)
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Looks up a label by its box number, as the label query screen does, and prints every label row\n"
-        "(live and reversed, newest first) and the history of operations of the first row's box number.\n"
+        "Looks up a label by its box number, or by its barcode with --barcode, as the label query\n"
+        "screen does, and prints every label row (live and reversed, newest first) and the history\n"
+        "of operations of the first row's box number.\n"
         "\n"
         "Database: the demo plant unless one of --plant, --pg-*, --oracle or --odbc is given. The\n"
         "password comes from the environment variable VORNA_DB_PASSWORD, else PGPASSWORD; it is\n"
