@@ -1,0 +1,107 @@
+// bench-memory: peak resident memory of a host process with the label screen open and a label
+// shown, against the same host showing a bare dialog of the screen's size.
+
+#include "common.h"
+#include "module_host.h"
+#include "plantgen.h"
+
+#include "database.h"
+#include "db_error.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <vector>
+
+namespace {
+
+QStringList rawArguments(int argc, char** argv)
+{
+    QStringList list;
+    for (int i = 0; i < argc; ++i)
+        list << QString::fromLocal8Bit(argv[i]);
+    return list;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const QStringList raw = rawArguments(argc, argv);
+    if (benchscreen::isChild(raw))
+        return benchscreen::runHost(argc, argv, benchscreen::childSetup(raw));
+
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Peak memory with the label query screen open and a label shown, against a bare window."));
+    parser.addHelpOption();
+    const QCommandLineOption runsOpt(QStringLiteral("runs"), QStringLiteral("processes of each kind"),
+                                     QStringLiteral("n"), QStringLiteral("5"));
+    const QCommandLineOption labelsOpt(QStringLiteral("labels"), QStringLiteral("plant size (labels)"),
+                                       QStringLiteral("n"), QStringLiteral("10000000"));
+    const QCommandLineOption cacheOpt(
+        QStringLiteral("cache"), QStringLiteral("folder of generated plants"), QStringLiteral("dir"),
+        QCoreApplication::applicationDirPath() + QLatin1String("/../bench-plants"));
+    const QCommandLineOption moduleOpt(QStringLiteral("module"), QStringLiteral("the module to load"),
+                                       QStringLiteral("path"), benchscreen::defaultModule());
+    parser.addOptions({runsOpt, labelsOpt, cacheOpt, moduleOpt});
+    parser.process(app);
+
+    const qint64 labels = parser.value(labelsOpt).toLongLong();
+    benchscreen::HostSetup setup;
+    setup.plant = benchscreen::generatedPlant(parser.value(cacheOpt), labels);
+    if (setup.plant.isEmpty())
+        return 2;
+    setup.module = parser.value(moduleOpt);
+    const int runs = parser.value(runsOpt).toInt();
+    try {
+        vorna::db::Database db(QStringLiteral("BENCH"));
+        db.setDriverName(QStringLiteral("SQLITE"));
+        db.setParams({QStringLiteral("SERVER NAME=") + setup.plant});
+        db.open();
+        setup.box = vorna::plantgen::boxNumber(labels / 2);
+        benchscreen::ensureBoxNumberLayout(db, int(setup.box.size()));
+        db.close();
+    } catch (const vorna::db::DbError& e) {
+        QTextStream(stderr) << "database: " << e.message() << Qt::endl;
+        return 1;
+    }
+    const QString loadBefore = benchscreen::loadAverage();
+
+    QTextStream out(stdout);
+    std::vector<double> screen, bare;
+    for (int i = 0; i < runs; ++i) {
+        for (const bool isBare : {true, false}) {
+            benchscreen::HostSetup s = setup;
+            s.bare = isBare;
+            benchscreen::HostRun run;
+            QString error;
+            if (!benchscreen::spawn(QCoreApplication::applicationFilePath(), s, run, error)) {
+                QTextStream(stderr) << (isBare ? "bare window: " : "label screen: ") << error << Qt::endl;
+                return 1;
+            }
+            (isBare ? bare : screen).push_back(double(run.hwmKb));
+        }
+    }
+    const double screenMedian = benchscreen::percentile(screen, 0.5);
+    const double bareMedian = benchscreen::percentile(bare, 0.5);
+    const double ratio = screenMedian / bareMedian;
+    out << "bench-memory: " << runs << " fresh processes of each kind, plant " << setup.plant << ", label "
+        << setup.box << "\n";
+    out << "load average (1, 5, 15 min) before: " << loadBefore << ", after: " << benchscreen::loadAverage()
+        << "\n";
+    out << QStringLiteral("label screen with a label shown: VmHWM median %1 MB (min %2, max %3)\n")
+               .arg(screenMedian / 1024, 0, 'f', 1)
+               .arg(benchscreen::percentile(screen, 0) / 1024, 0, 'f', 1)
+               .arg(benchscreen::percentile(screen, 1) / 1024, 0, 'f', 1);
+    out << QStringLiteral("bare QDialog 990x614: VmHWM median %1 MB (min %2, max %3)\n")
+               .arg(bareMedian / 1024, 0, 'f', 1)
+               .arg(benchscreen::percentile(bare, 0) / 1024, 0, 'f', 1)
+               .arg(benchscreen::percentile(bare, 1) / 1024, 0, 'f', 1);
+    out << QStringLiteral("goal <= 1.3x the bare window: %1x, %2\n")
+               .arg(ratio, 0, 'f', 2)
+               .arg(ratio <= 1.3 ? "met" : "MISSED");
+    return 0;
+}

@@ -1,0 +1,228 @@
+#include "module_host.h"
+
+#include "database.h"
+#include "db_error.h"
+#include "host_session.h"
+#include "vorna_label.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTest>
+#include <QTextStream>
+#include <QTimer>
+
+#include <dlfcn.h>
+#include <memory>
+
+namespace benchscreen {
+
+namespace {
+
+const QString kHostAlias = QStringLiteral("HOST");
+
+qint64 peakResidentKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+// Sees the first paint of a window, watching the whole application because the window may be
+// created and painted inside the module's call. Qt paints a top-level with all its children in
+// one pass and flushes it to the screen right after.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(bool labelScreen) : m_labelScreen(labelScreen) {}
+    QWidget* painted = nullptr;
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !painted && object->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(object);
+            if (widget->isWindow() &&
+                (!m_labelScreen || widget->findChild<QLineEdit*>(QStringLiteral("edtCodBar"))))
+                painted = widget;
+        }
+        return false;
+    }
+
+private:
+    bool m_labelScreen;
+};
+
+QWidget* waitPainted(PaintWatch& watch)
+{
+    QElapsedTimer limit;
+    limit.start();
+    while (!watch.painted && limit.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return watch.painted;
+}
+
+template <typename T> T symbol(void* library, const char* name)
+{
+    return reinterpret_cast<T>(dlsym(library, name));
+}
+
+int fail(const QString& text)
+{
+    QTextStream(stderr) << text << Qt::endl;
+    return 1;
+}
+
+} // namespace
+
+int runHost(int& argc, char** argv, const HostSetup& setup)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    std::unique_ptr<vorna::db::Database> database;
+    try {
+        const QStringList params{QStringLiteral("SERVER NAME=") + setup.plant};
+        database = std::make_unique<vorna::db::Database>(kHostAlias);
+        database->setDriverName(QStringLiteral("SQLITE"));
+        database->setParams(params);
+        database->open();
+        vorna::hostapp::setSessionCompany(kHostAlias, 1);
+        vorna::hostapp::writeSessionParameters(kHostAlias, QStringList(params)
+                                                               << QStringLiteral("DEFAULT COMPANY=1")
+                                                               << QStringLiteral("LANGUAGE=1"));
+    } catch (const vorna::db::DbError& e) {
+        return fail(QStringLiteral("database: %1").arg(e.message()));
+    }
+
+    HostRun run;
+    PaintWatch watch(!setup.bare);
+    app.installEventFilter(&watch);
+    QElapsedTimer clock;
+    if (setup.bare) {
+        clock.start();
+        QDialog window;
+        window.resize(990, 614);
+        window.show();
+        if (!waitPainted(watch))
+            return fail(QStringLiteral("the bare window was never painted"));
+        run.ms = clock.nsecsElapsed() / 1e6;
+        run.hwmKb = peakResidentKb();
+    } else {
+        clock.start();
+        void* library = dlopen(QFile::encodeName(setup.module).constData(), RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            return fail(QStringLiteral("cannot load the module: %1").arg(QString::fromLocal8Bit(dlerror())));
+        const auto dbSync = symbol<Vorna_DBSync_Fn>(library, "DBSync");
+        const auto consulta = symbol<Vorna_Ex_F_ConsultaEtiqueta_Fn>(library, "Ex_F_ConsultaEtiqueta");
+        const auto libExit = symbol<Vorna_LibExit_Fn>(library, "LibExit");
+        const auto lastError = symbol<Vorna_LastError_Fn>(library, "Vorna_LastError");
+        if (!dbSync || !consulta || !libExit || !lastError)
+            return fail(QStringLiteral("%1 lacks the module's exports").arg(setup.module));
+        dbSync(0, database->handle(), 0);
+        if (*lastError())
+            return fail(QStringLiteral("DBSync: %1").arg(QString::fromUtf8(lastError())));
+        consulta(0, 0);
+        if (*lastError())
+            return fail(QStringLiteral("Ex_F_ConsultaEtiqueta: %1").arg(QString::fromUtf8(lastError())));
+        QWidget* screen = waitPainted(watch);
+        if (!screen)
+            return fail(QStringLiteral("the label screen was never painted"));
+        run.ms = clock.nsecsElapsed() / 1e6;
+
+        if (!setup.box.isEmpty()) {
+            // A message box would wait for the operator: count it as a failed read.
+            int messages = 0;
+            QTimer answer;
+            QObject::connect(&answer, &QTimer::timeout, [&messages] {
+                if (QWidget* modal = QApplication::activeModalWidget()) {
+                    ++messages;
+                    modal->close();
+                }
+            });
+            answer.start(0);
+            auto* edit = screen->findChild<QLineEdit*>(QStringLiteral("edtCodBar"));
+            QApplication::setActiveWindow(screen);
+            edit->setFocus();
+            QTest::keyClicks(edit, setup.box);
+            QTest::keyClick(edit, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            screen->repaint();
+            answer.stop();
+            if (messages > 0 || edit->text() != setup.box)
+                return fail(QStringLiteral("the label %1 was not shown").arg(setup.box));
+        }
+        run.hwmKb = peakResidentKb();
+        libExit();
+        dlclose(library);
+    }
+    database->close();
+    QTextStream(stdout) << "RESULT " << run.ms << ' ' << run.hwmKb << Qt::endl;
+    return 0;
+}
+
+bool isChild(const QStringList& arguments)
+{
+    return arguments.contains(QStringLiteral("--child"));
+}
+
+QStringList childArguments(const HostSetup& setup)
+{
+    QStringList a{QStringLiteral("--child"),  setup.bare ? QStringLiteral("bare") : QStringLiteral("screen"),
+                  QStringLiteral("--plant"),  setup.plant,
+                  QStringLiteral("--module"), setup.module};
+    if (!setup.box.isEmpty())
+        a << QStringLiteral("--box") << setup.box;
+    return a;
+}
+
+HostSetup childSetup(const QStringList& arguments)
+{
+    HostSetup setup;
+    auto value = [&arguments](const char* name) {
+        const qsizetype i = arguments.indexOf(QLatin1String(name));
+        return i >= 0 && i + 1 < arguments.size() ? arguments.at(i + 1) : QString();
+    };
+    setup.bare = value("--child") == QLatin1String("bare");
+    setup.plant = value("--plant");
+    setup.module = value("--module");
+    setup.box = value("--box");
+    return setup;
+}
+
+bool spawn(const QString& program, const HostSetup& setup, HostRun& run, QString& error)
+{
+    QProcess child;
+    child.setProgram(program);
+    child.setArguments(childArguments(setup));
+    child.start();
+    if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit ||
+        child.exitCode() != 0) {
+        error = QString::fromLocal8Bit(child.readAllStandardError()).trimmed();
+        if (error.isEmpty())
+            error = QStringLiteral("the child process failed");
+        return false;
+    }
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n'))
+        if (line.startsWith("RESULT ")) {
+            const QList<QByteArray> parts = line.split(' ');
+            run.ms = parts.value(1).toDouble();
+            run.hwmKb = parts.value(2).toLongLong();
+            return true;
+        }
+    error = QStringLiteral("the child printed no result");
+    return false;
+}
+
+QString defaultModule()
+{
+    return QCoreApplication::applicationDirPath() + QLatin1String("/../lib/libvorna_label.so");
+}
+
+} // namespace benchscreen

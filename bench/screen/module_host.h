@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace benchscreen {
+
+// What one fresh host process measured.
+struct HostRun
+{
+    double ms = 0;    // load (or window creation) to the window painted
+    qint64 hwmKb = 0; // peak resident memory (VmHWM) at the end
+};
+
+// A host process as vorna-host is one: a GUI application, the plant connection opened before
+// the module comes, the company and the session rows written. Then either the module
+// (dlopen, DBSync, Ex_F_ConsultaEtiqueta not modal) or a bare dialog of the screen's size.
+struct HostSetup
+{
+    QString plant;     // SQLite plant folder
+    QString module;    // libvorna_label.so
+    bool bare = false; // a bare QDialog instead of the module
+    QString box;       // when set: read this box number into the screen (memory bench)
+};
+
+// Runs in this process; prints "RESULT <ms> <kB>" on stdout and returns 0, or a message on
+// stderr and non-zero.
+int runHost(int& argc, char** argv, const HostSetup& setup);
+
+// Options of the child mode, shared by the benchmarks that spawn themselves.
+HostSetup childSetup(const QStringList& arguments);
+bool isChild(const QStringList& arguments);
+QStringList childArguments(const HostSetup& setup);
+
+// Starts this program in a fresh process with the setup and reads its result.
+bool spawn(const QString& program, const HostSetup& setup, HostRun& run, QString& error);
+
+// The module beside this program (../lib), as the host finds it.
+QString defaultModule();
+
+} // namespace benchscreen
