@@ -119,22 +119,28 @@ int runHost(int& argc, char** argv, const HostSetup& setup)
         void* library = dlopen(QFile::encodeName(setup.module).constData(), RTLD_NOW | RTLD_LOCAL);
         if (!library)
             return fail(QStringLiteral("cannot load the module: %1").arg(QString::fromLocal8Bit(dlerror())));
+        run.loadMs = clock.nsecsElapsed() / 1e6;
+        run.loadedHwmKb = peakResidentKb();
         const auto dbSync = symbol<Vorna_DBSync_Fn>(library, "DBSync");
         const auto consulta = symbol<Vorna_Ex_F_ConsultaEtiqueta_Fn>(library, "Ex_F_ConsultaEtiqueta");
         const auto libExit = symbol<Vorna_LibExit_Fn>(library, "LibExit");
         const auto lastError = symbol<Vorna_LastError_Fn>(library, "Vorna_LastError");
         if (!dbSync || !consulta || !libExit || !lastError)
             return fail(QStringLiteral("%1 lacks the module's exports").arg(setup.module));
+        const double beforeSync = clock.nsecsElapsed() / 1e6;
         dbSync(0, database->handle(), 0);
         if (*lastError())
             return fail(QStringLiteral("DBSync: %1").arg(QString::fromUtf8(lastError())));
+        run.syncMs = clock.nsecsElapsed() / 1e6 - beforeSync;
         consulta(0, 0);
         if (*lastError())
             return fail(QStringLiteral("Ex_F_ConsultaEtiqueta: %1").arg(QString::fromUtf8(lastError())));
+        run.showMs = clock.nsecsElapsed() / 1e6 - beforeSync - run.syncMs;
         QWidget* screen = waitPainted(watch);
         if (!screen)
             return fail(QStringLiteral("the label screen was never painted"));
         run.ms = clock.nsecsElapsed() / 1e6;
+        run.paintMs = run.ms - beforeSync - run.syncMs - run.showMs;
 
         if (!setup.box.isEmpty()) {
             // A message box would wait for the operator: count it as a failed read.
@@ -163,7 +169,8 @@ int runHost(int& argc, char** argv, const HostSetup& setup)
         dlclose(library);
     }
     database->close();
-    QTextStream(stdout) << "RESULT " << run.ms << ' ' << run.hwmKb << Qt::endl;
+    QTextStream(stdout) << "RESULT " << run.ms << ' ' << run.hwmKb << ' ' << run.loadMs << ' ' << run.syncMs
+                        << ' ' << run.showMs << ' ' << run.paintMs << ' ' << run.loadedHwmKb << Qt::endl;
     return 0;
 }
 
@@ -214,6 +221,11 @@ bool spawn(const QString& program, const HostSetup& setup, HostRun& run, QString
             const QList<QByteArray> parts = line.split(' ');
             run.ms = parts.value(1).toDouble();
             run.hwmKb = parts.value(2).toLongLong();
+            run.loadMs = parts.value(3).toDouble();
+            run.syncMs = parts.value(4).toDouble();
+            run.showMs = parts.value(5).toDouble();
+            run.paintMs = parts.value(6).toDouble();
+            run.loadedHwmKb = parts.value(7).toLongLong();
             return true;
         }
     error = QStringLiteral("the child printed no result");

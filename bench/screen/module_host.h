@@ -10,6 +10,10 @@ struct HostRun
 {
     double ms = 0;    // load (or window creation) to the window painted
     qint64 hwmKb = 0; // peak resident memory (VmHWM) at the end
+    // The module only: where the time went (dlopen, DBSync, Ex_F_ConsultaEtiqueta, up to the
+    // paint) and the peak memory right after dlopen.
+    double loadMs = 0, syncMs = 0, showMs = 0, paintMs = 0;
+    qint64 loadedHwmKb = 0;
 };
 
 // A host process as vorna-host is one: a GUI application, the plant connection opened before

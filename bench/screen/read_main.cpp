@@ -101,7 +101,7 @@ int main(int argc, char** argv)
         answer.start(0);
 
         std::mt19937_64 rng(7);
-        std::vector<double> times;
+        std::vector<double> times, processing;
         int notFound = 0;
         qsizetype historyRows = 0;
         for (int i = 0; i < warmups + samples; ++i) {
@@ -113,6 +113,7 @@ int main(int argc, char** argv)
             clock.start();
             QTest::keyClick(screen->edtCodBar, Qt::Key_Return);
             QCoreApplication::processEvents();
+            const double processed = clock.nsecsElapsed() / 1e6;
             screen->repaint();
             const double ms = clock.nsecsElapsed() / 1e6;
             if (screen->Q_LoteEntrada->isEmpty() || screen->edtCodBar->text() != box) {
@@ -120,8 +121,10 @@ int main(int argc, char** argv)
                 continue;
             }
             historyRows += screen->Q_Operacoes->recordCount();
-            if (i >= warmups)
+            if (i >= warmups) {
                 times.push_back(ms);
+                processing.push_back(processed);
+            }
         }
         answer.stop();
         vorna::label::closeAllScreens();
@@ -139,6 +142,11 @@ int main(int argc, char** argv)
                    .arg(median, 0, 'f', 3)
                    .arg(p99, 0, 'f', 3)
                    .arg(*std::max_element(times.begin(), times.end()), 0, 'f', 3);
+        out << QStringLiteral(
+                   "  of which the read before the repaint (key, decoding, lookup, history, widgets): "
+                   "median %1 ms, p99 %2 ms\n")
+                   .arg(benchscreen::percentile(processing, 0.5), 0, 'f', 3)
+                   .arg(benchscreen::percentile(processing, 0.99), 0, 'f', 3);
         out << QStringLiteral("goal p99 <= 10 ms: %1\n").arg(p99 <= 10.0 ? "met" : "MISSED");
         db.close();
     } catch (const vorna::db::DbError& e) {

@@ -54,7 +54,7 @@ int main(int argc, char** argv)
     const QString loadBefore = benchscreen::loadAverage();
 
     QTextStream out(stdout);
-    std::vector<double> screen, bare;
+    std::vector<double> screen, bare, load, sync, show, paint;
     // Alternating, so that a busy spell of the machine weighs on both kinds alike. One untimed
     // pair first: the files come into the page cache.
     for (int i = 0; i <= runs; ++i) {
@@ -67,8 +67,15 @@ int main(int argc, char** argv)
                 QTextStream(stderr) << (isBare ? "bare window: " : "label screen: ") << error << Qt::endl;
                 return 1;
             }
-            if (i > 0)
-                (isBare ? bare : screen).push_back(run.ms);
+            if (i == 0)
+                continue;
+            (isBare ? bare : screen).push_back(run.ms);
+            if (!isBare) {
+                load.push_back(run.loadMs);
+                sync.push_back(run.syncMs);
+                show.push_back(run.showMs);
+                paint.push_back(run.paintMs);
+            }
         }
     }
     const double screenMedian = benchscreen::percentile(screen, 0.5);
@@ -82,6 +89,12 @@ int main(int argc, char** argv)
                .arg(screenMedian, 0, 'f', 1)
                .arg(benchscreen::percentile(screen, 0), 0, 'f', 1)
                .arg(benchscreen::percentile(screen, 1), 0, 'f', 1);
+    out << QStringLiteral("  of which (medians): dlopen %1 ms, DBSync %2 ms, Ex_F_ConsultaEtiqueta %3 ms, "
+                          "then to painted %4 ms\n")
+               .arg(benchscreen::percentile(load, 0.5), 0, 'f', 1)
+               .arg(benchscreen::percentile(sync, 0.5), 0, 'f', 1)
+               .arg(benchscreen::percentile(show, 0.5), 0, 'f', 1)
+               .arg(benchscreen::percentile(paint, 0.5), 0, 'f', 1);
     out << QStringLiteral("bare QDialog 990x614 (show to painted): median %1 ms (min %2, max %3)\n")
                .arg(bareMedian, 0, 'f', 1)
                .arg(benchscreen::percentile(bare, 0), 0, 'f', 1)
