@@ -22,6 +22,7 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -101,7 +102,7 @@ int main(int argc, char** argv)
         answer.start(0);
 
         std::mt19937_64 rng(7);
-        std::vector<double> times, processing;
+        std::vector<double> times, handled, processing;
         int notFound = 0;
         qsizetype historyRows = 0;
         for (int i = 0; i < warmups + samples; ++i) {
@@ -112,6 +113,7 @@ int main(int argc, char** argv)
             QElapsedTimer clock;
             clock.start();
             QTest::keyClick(screen->edtCodBar, Qt::Key_Return);
+            const double handlers = clock.nsecsElapsed() / 1e6;
             QCoreApplication::processEvents();
             const double processed = clock.nsecsElapsed() / 1e6;
             screen->repaint();
@@ -124,6 +126,7 @@ int main(int argc, char** argv)
             if (i >= warmups) {
                 times.push_back(ms);
                 processing.push_back(processed);
+                handled.push_back(handlers);
             }
         }
         answer.stop();
@@ -142,11 +145,18 @@ int main(int argc, char** argv)
                    .arg(median, 0, 'f', 3)
                    .arg(p99, 0, 'f', 3)
                    .arg(*std::max_element(times.begin(), times.end()), 0, 'f', 3);
+        // The key's handlers run the read and fill the widgets; the pending events then lay
+        // them out and paint what changed; the forced repaint paints the whole window again.
         out << QStringLiteral(
-                   "  of which the read before the repaint (key, decoding, lookup, history, widgets): "
-                   "median %1 ms, p99 %2 ms\n")
-                   .arg(benchscreen::percentile(processing, 0.5), 0, 'f', 3)
-                   .arg(benchscreen::percentile(processing, 0.99), 0, 'f', 3);
+                   "  Enter handled (decoding, lookup, history, widgets filled): median %1 ms, p99 %2 ms\n")
+                   .arg(benchscreen::percentile(handled, 0.5), 0, 'f', 3)
+                   .arg(benchscreen::percentile(handled, 0.99), 0, 'f', 3);
+        out << QStringLiteral("  then pending events (layout, paint of what changed): median %1 ms; "
+                              "forced repaint of the window: median %2 ms\n")
+                   .arg(benchscreen::percentile(processing, 0.5) - benchscreen::percentile(handled, 0.5), 0,
+                        'f', 3)
+                   .arg(benchscreen::percentile(times, 0.5) - benchscreen::percentile(processing, 0.5), 0,
+                        'f', 3);
         out << QStringLiteral("goal p99 <= 10 ms: %1\n").arg(p99 <= 10.0 ? "met" : "MISSED");
         db.close();
     } catch (const vorna::db::DbError& e) {
