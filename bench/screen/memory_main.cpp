@@ -71,7 +71,7 @@ int main(int argc, char** argv)
     const QString loadBefore = benchscreen::loadAverage();
 
     QTextStream out(stdout);
-    std::vector<double> screen, bare, loaded;
+    std::vector<double> screen, bare, loaded, shown;
     for (int i = 0; i < runs; ++i) {
         for (const bool isBare : {true, false}) {
             benchscreen::HostSetup s = setup;
@@ -83,8 +83,10 @@ int main(int argc, char** argv)
                 return 1;
             }
             (isBare ? bare : screen).push_back(double(run.hwmKb));
-            if (!isBare)
+            if (!isBare) {
                 loaded.push_back(double(run.loadedHwmKb));
+                shown.push_back(double(run.shownHwmKb));
+            }
         }
     }
     const double screenMedian = benchscreen::percentile(screen, 0.5);
@@ -100,6 +102,8 @@ int main(int argc, char** argv)
                .arg(benchscreen::percentile(screen, 1) / 1024, 0, 'f', 1);
     out << QStringLiteral("  right after dlopen of the module (before any window): VmHWM median %1 MB\n")
                .arg(benchscreen::percentile(loaded, 0.5) / 1024, 0, 'f', 1);
+    out << QStringLiteral("  the screen painted, before the read: VmHWM median %1 MB\n")
+               .arg(benchscreen::percentile(shown, 0.5) / 1024, 0, 'f', 1);
     out << QStringLiteral("bare QDialog 990x614: VmHWM median %1 MB (min %2, max %3)\n")
                .arg(bareMedian / 1024, 0, 'f', 1)
                .arg(benchscreen::percentile(bare, 0) / 1024, 0, 'f', 1)

@@ -141,6 +141,7 @@ int runHost(int& argc, char** argv, const HostSetup& setup)
             return fail(QStringLiteral("the label screen was never painted"));
         run.ms = clock.nsecsElapsed() / 1e6;
         run.paintMs = run.ms - beforeSync - run.syncMs - run.showMs;
+        run.shownHwmKb = peakResidentKb();
 
         if (!setup.box.isEmpty()) {
             // A message box would wait for the operator: count it as a failed read.
@@ -170,7 +171,8 @@ int runHost(int& argc, char** argv, const HostSetup& setup)
     }
     database->close();
     QTextStream(stdout) << "RESULT " << run.ms << ' ' << run.hwmKb << ' ' << run.loadMs << ' ' << run.syncMs
-                        << ' ' << run.showMs << ' ' << run.paintMs << ' ' << run.loadedHwmKb << Qt::endl;
+                        << ' ' << run.showMs << ' ' << run.paintMs << ' ' << run.loadedHwmKb << ' '
+                        << run.shownHwmKb << Qt::endl;
     return 0;
 }
 
@@ -226,6 +228,7 @@ bool spawn(const QString& program, const HostSetup& setup, HostRun& run, QString
             run.showMs = parts.value(5).toDouble();
             run.paintMs = parts.value(6).toDouble();
             run.loadedHwmKb = parts.value(7).toLongLong();
+            run.shownHwmKb = parts.value(8).toLongLong();
             return true;
         }
     error = QStringLiteral("the child printed no result");
