@@ -71,7 +71,7 @@ int main(int argc, char** argv)
     const QString loadBefore = benchscreen::loadAverage();
 
     QTextStream out(stdout);
-    std::vector<double> screen, bare, loaded, shown;
+    std::vector<double> screen, bare, loaded, shown, screenAnon, screenFile, bareAnon, bareFile;
     for (int i = 0; i < runs; ++i) {
         for (const bool isBare : {true, false}) {
             benchscreen::HostSetup s = setup;
@@ -83,6 +83,8 @@ int main(int argc, char** argv)
                 return 1;
             }
             (isBare ? bare : screen).push_back(double(run.hwmKb));
+            (isBare ? bareAnon : screenAnon).push_back(double(run.anonKb));
+            (isBare ? bareFile : screenFile).push_back(double(run.fileKb));
             if (!isBare) {
                 loaded.push_back(double(run.loadedHwmKb));
                 shown.push_back(double(run.shownHwmKb));
@@ -108,6 +110,12 @@ int main(int argc, char** argv)
                .arg(bareMedian / 1024, 0, 'f', 1)
                .arg(benchscreen::percentile(bare, 0) / 1024, 0, 'f', 1)
                .arg(benchscreen::percentile(bare, 1) / 1024, 0, 'f', 1);
+    out << QStringLiteral("resident at the end, heap / mapped files (medians): label screen %1 / %2 MB, "
+                          "bare window %3 / %4 MB\n")
+               .arg(benchscreen::percentile(screenAnon, 0.5) / 1024, 0, 'f', 1)
+               .arg(benchscreen::percentile(screenFile, 0.5) / 1024, 0, 'f', 1)
+               .arg(benchscreen::percentile(bareAnon, 0.5) / 1024, 0, 'f', 1)
+               .arg(benchscreen::percentile(bareFile, 0.5) / 1024, 0, 'f', 1);
     out << QStringLiteral("goal <= 1.3x the bare window: %1x, %2\n")
                .arg(ratio, 0, 'f', 2)
                .arg(ratio <= 1.3 ? "met" : "MISSED");

@@ -24,15 +24,22 @@ namespace {
 
 const QString kHostAlias = QStringLiteral("HOST");
 
-qint64 peakResidentKb()
+// A kB figure of /proc/self/status, such as VmHWM (peak resident), RssAnon, RssFile.
+qint64 statusKb(const char* name)
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return -1;
+    const QByteArray key = QByteArray(name) + ':';
     for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').first().toLongLong();
     return -1;
+}
+
+qint64 peakResidentKb()
+{
+    return statusKb("VmHWM");
 }
 
 // Sees the first paint of a window, watching the whole application because the window may be
@@ -114,6 +121,8 @@ int runHost(int& argc, char** argv, const HostSetup& setup)
             return fail(QStringLiteral("the bare window was never painted"));
         run.ms = clock.nsecsElapsed() / 1e6;
         run.hwmKb = peakResidentKb();
+        run.anonKb = statusKb("RssAnon");
+        run.fileKb = statusKb("RssFile");
     } else {
         clock.start();
         void* library = dlopen(QFile::encodeName(setup.module).constData(), RTLD_NOW | RTLD_LOCAL);
@@ -166,13 +175,15 @@ int runHost(int& argc, char** argv, const HostSetup& setup)
                 return fail(QStringLiteral("the label %1 was not shown").arg(setup.box));
         }
         run.hwmKb = peakResidentKb();
+        run.anonKb = statusKb("RssAnon");
+        run.fileKb = statusKb("RssFile");
         libExit();
         dlclose(library);
     }
     database->close();
     QTextStream(stdout) << "RESULT " << run.ms << ' ' << run.hwmKb << ' ' << run.loadMs << ' ' << run.syncMs
                         << ' ' << run.showMs << ' ' << run.paintMs << ' ' << run.loadedHwmKb << ' '
-                        << run.shownHwmKb << Qt::endl;
+                        << run.shownHwmKb << ' ' << run.anonKb << ' ' << run.fileKb << Qt::endl;
     return 0;
 }
 
@@ -229,6 +240,8 @@ bool spawn(const QString& program, const HostSetup& setup, HostRun& run, QString
             run.paintMs = parts.value(6).toDouble();
             run.loadedHwmKb = parts.value(7).toLongLong();
             run.shownHwmKb = parts.value(8).toLongLong();
+            run.anonKb = parts.value(9).toLongLong();
+            run.fileKb = parts.value(10).toLongLong();
             return true;
         }
     error = QStringLiteral("the child printed no result");

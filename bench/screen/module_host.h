@@ -13,6 +13,7 @@ struct HostRun
     // The module only: where the time went (dlopen, DBSync, Ex_F_ConsultaEtiqueta, up to the
     // paint) and the peak memory right after dlopen.
     double loadMs = 0, syncMs = 0, showMs = 0, paintMs = 0;
+    qint64 anonKb = 0, fileKb = 0;          // resident heap and resident mapped files at the end
     qint64 loadedHwmKb = 0, shownHwmKb = 0; // and once the screen is painted, before any read
 };
 
