@@ -162,7 +162,7 @@ int runHost(int& argc, char** argv, const HostSetup& setup)
                     modal->close();
                 }
             });
-            answer.start(0);
+            answer.start(50);
             auto* edit = screen->findChild<QLineEdit*>(QStringLiteral("edtCodBar"));
             QApplication::setActiveWindow(screen);
             edit->setFocus();

@@ -90,7 +90,8 @@ int main(int argc, char** argv)
         if (!QTest::qWaitForWindowExposed(screen))
             throw std::runtime_error("the screen was never exposed");
 
-        // A message box on a read would wait for the operator: answer it and count it.
+        // A message box on a read would wait for the operator: answer it and count it. Looked
+        // for every 50 ms, rarely enough to stay out of the timed reads.
         int messages = 0;
         QTimer answer;
         QObject::connect(&answer, &QTimer::timeout, [&messages] {
@@ -99,7 +100,7 @@ int main(int argc, char** argv)
                 modal->close();
             }
         });
-        answer.start(0);
+        answer.start(50);
 
         std::mt19937_64 rng(7);
         std::vector<double> times, handled, processing;
