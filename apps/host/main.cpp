@@ -4,6 +4,7 @@
 // query screen when the module has it, and releases the module (LibExit) before unloading it.
 // Any failure a module call reports is printed and ends the program with a non-zero status.
 
+#include "database_options.h"
 #include "host_session.h"
 #include "vorna_label.h"
 
@@ -47,12 +48,6 @@ QString defaultPlantFolder()
     return QDir(executableFolder()).filePath(QStringLiteral("../demo-plant"));
 }
 
-QString serverPassword()
-{
-    const QString password = qEnvironmentVariable("VORNA_DB_PASSWORD");
-    return password.isEmpty() ? qEnvironmentVariable("PGPASSWORD") : password;
-}
-
 // The module's exports, looked up once it is loaded.
 struct Module
 {
@@ -87,30 +82,20 @@ int main(int argc, char** argv)
                        "Server passwords come from the environment: VORNA_DB_PASSWORD, else PGPASSWORD."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Shows this help and exits."));
-    const QCommandLineOption plant(QStringLiteral("plant"),
-                                   QStringLiteral("SQLite plant folder (default: the demo plant, %1).")
-                                       .arg(QDir::cleanPath(defaultPlantFolder())),
-                                   QStringLiteral("dir"));
-    const QCommandLineOption pgHost(
-        QStringLiteral("pg-host"),
-        QStringLiteral("PostgreSQL host name or socket folder; selects PostgreSQL."), QStringLiteral("host"));
-    const QCommandLineOption pgPort(QStringLiteral("pg-port"),
-                                    QStringLiteral("PostgreSQL port (default 5432)."), QStringLiteral("port"),
-                                    QStringLiteral("5432"));
-    const QCommandLineOption pgDatabase(QStringLiteral("pg-database"),
-                                        QStringLiteral("PostgreSQL database holding the plant."),
-                                        QStringLiteral("name"));
-    const QCommandLineOption pgUser(QStringLiteral("pg-user"),
-                                    QStringLiteral("PostgreSQL user (default postgres)."),
-                                    QStringLiteral("user"), QStringLiteral("postgres"));
-    const QCommandLineOption oracle(QStringLiteral("oracle"),
-                                    QStringLiteral("Oracle TNS alias or connect descriptor; selects Oracle."),
-                                    QStringLiteral("tns"));
-    const QCommandLineOption odbc(QStringLiteral("odbc"),
-                                  QStringLiteral("ODBC data source name or connection string; selects ODBC."),
-                                  QStringLiteral("dsn"));
-    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("Database user for Oracle or ODBC."),
-                                  QStringLiteral("name"));
+    vorna::apps::DatabaseOptionTexts texts;
+    texts.plant = QStringLiteral("SQLite plant folder (default: the demo plant, %1).")
+                      .arg(QDir::cleanPath(defaultPlantFolder()));
+    texts.pgHost = QStringLiteral("PostgreSQL host name or socket folder; selects PostgreSQL.");
+    texts.pgPort = QStringLiteral("PostgreSQL port (default 5432).");
+    texts.pgDatabase = QStringLiteral("PostgreSQL database holding the plant.");
+    texts.pgUser = QStringLiteral("PostgreSQL user (default postgres).");
+    texts.pgUserDefault = QStringLiteral("postgres");
+    texts.oracle = QStringLiteral("Oracle TNS alias or connect descriptor; selects Oracle.");
+    texts.odbc = QStringLiteral("ODBC data source name or connection string; selects ODBC.");
+    texts.user = QStringLiteral("Database user for Oracle or ODBC.");
+    texts.chooseOne = QStringLiteral("choose one database: --plant, --pg-host, --oracle or --odbc");
+    texts.pgDatabaseRequired = QStringLiteral("--pg-database is required with --pg-host");
+    const vorna::apps::DatabaseOptions databaseOptions(texts);
     const QCommandLineOption company(QStringLiteral("company"),
                                      QStringLiteral("Company made current for the session (default 1)."),
                                      QStringLiteral("n"), QStringLiteral("1"));
@@ -126,8 +111,9 @@ int main(int argc, char** argv)
         QStringLiteral("no-screen"),
         QStringLiteral(
             "Hands the connection over and releases the module without opening the label screen."));
-    parser.addOptions({help, plant, pgHost, pgPort, pgDatabase, pgUser, oracle, odbc, user, company, language,
-                       modulePath, noScreen});
+    parser.addOption(help);
+    parser.addOptions(databaseOptions.options());
+    parser.addOptions({company, language, modulePath, noScreen});
 
     if (!parser.parse(arguments))
         return fail(parser.errorText(), 2);
@@ -140,10 +126,12 @@ int main(int argc, char** argv)
     if (!parser.positionalArguments().isEmpty())
         return fail(QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first()), 2);
 
-    const int engines = int(parser.isSet(pgHost)) + int(parser.isSet(oracle)) + int(parser.isSet(odbc)) +
-                        int(parser.isSet(plant));
-    if (engines > 1)
-        return fail(QStringLiteral("choose one database: --plant, --pg-host, --oracle or --odbc"), 2);
+    vorna::apps::DatabaseEngine engine = vorna::apps::DatabaseEngine::Sqlite;
+    try {
+        engine = databaseOptions.chosenEngine(parser);
+    } catch (const vorna::apps::DatabaseOptionError& e) {
+        return fail(e.message, 2);
+    }
     bool ok = false;
     const double companyCode = parser.value(company).toDouble(&ok);
     if (!ok)
@@ -152,37 +140,29 @@ int main(int argc, char** argv)
     if (!ok)
         return fail(QStringLiteral("--language needs a number, not %1").arg(parser.value(language)), 2);
 
-    QString driver;
-    QStringList params;
-    if (parser.isSet(pgHost)) {
-        if (!parser.isSet(pgDatabase))
-            return fail(QStringLiteral("--pg-database is required with --pg-host"), 2);
-        driver = QStringLiteral("POSTGRESQL");
-        params << QStringLiteral("SERVER NAME=") + parser.value(pgHost)
-               << QStringLiteral("PORT=") + parser.value(pgPort)
-               << QStringLiteral("DATABASE NAME=") + parser.value(pgDatabase)
-               << QStringLiteral("USER NAME=") + parser.value(pgUser);
-    } else if (parser.isSet(oracle) || parser.isSet(odbc)) {
-        driver = parser.isSet(oracle) ? QStringLiteral("ORACLE") : QStringLiteral("ODBC");
-        params << QStringLiteral("SERVER NAME=") + parser.value(parser.isSet(oracle) ? oracle : odbc)
-               << QStringLiteral("USER NAME=") + parser.value(user);
+    vorna::apps::DatabaseTarget target;
+    if (engine == vorna::apps::DatabaseEngine::Sqlite) {
+        const QString folder =
+            databaseOptions.plantSet(parser) ? databaseOptions.plant(parser) : defaultPlantFolder();
+        target = vorna::apps::sqliteTarget(QDir::cleanPath(QDir(folder).absolutePath()));
     } else {
-        driver = QStringLiteral("SQLITE");
-        const QString folder = parser.isSet(plant) ? parser.value(plant) : defaultPlantFolder();
-        params << QStringLiteral("SERVER NAME=") + QDir::cleanPath(QDir(folder).absolutePath());
+        try {
+            target = databaseOptions.serverTarget(parser);
+        } catch (const vorna::apps::DatabaseOptionError& e) {
+            return fail(e.message, 2);
+        }
     }
-    const QStringList sessionRows = QStringList(params)
+    // The session rows say where the database is; the password stays out of them.
+    const QStringList sessionRows = QStringList(target.params)
                                     << QStringLiteral("DEFAULT COMPANY=") + parser.value(company)
                                     << QStringLiteral("LANGUAGE=") + QString::number(languageNumber);
-    if (driver != QLatin1String("SQLITE"))
-        params << QStringLiteral("PASSWORD=") + serverPassword();
 
     // The host's connection: open before the module comes, closed after it has gone.
     std::unique_ptr<vorna::db::Database> database;
     try {
         database = std::make_unique<vorna::db::Database>(kHostAlias);
-        database->setDriverName(driver);
-        database->setParams(params);
+        database->setDriverName(target.driver);
+        database->setParams(target.paramsWithPassword());
         database->open();
         vorna::hostapp::setSessionCompany(kHostAlias, companyCode);
         vorna::hostapp::writeSessionParameters(kHostAlias, sessionRows);

@@ -5,6 +5,7 @@
 #include "U_VORNA.h"
 #include "barcode_decoder.h"
 #include "database.h"
+#include "database_options.h"
 #include "db_error.h"
 #include "label_lookup.h"
 #include "plantdb.h"
@@ -36,14 +37,6 @@ struct Failure
     QString message;
 };
 
-// Where the database is and how to reach it; the password is only ever passed on.
-struct Target
-{
-    QString driver;
-    QStringList params;
-    QString description;
-};
-
 QString defaultDemoFolder()
 {
     const QString env = qEnvironmentVariable("VORNA_PLANT");
@@ -53,35 +46,27 @@ QString defaultDemoFolder()
         .filePath(QStringLiteral("vorna/demo-plant"));
 }
 
-QString password()
+vorna::apps::DatabaseOptionTexts databaseTexts()
 {
-    const QString own = qEnvironmentVariable("VORNA_DB_PASSWORD");
-    return own.isEmpty() ? qEnvironmentVariable("PGPASSWORD") : own;
+    vorna::apps::DatabaseOptionTexts texts;
+    texts.plant = QStringLiteral("SQLite plant folder. Default: $VORNA_PLANT, else the demo plant in "
+                                 "the user's data folder, built there on first use.");
+    texts.pgHost = QStringLiteral("PostgreSQL host or unix-socket folder (default localhost).");
+    texts.pgPort = QStringLiteral("PostgreSQL port (default 5432).");
+    texts.pgDatabase = QStringLiteral("PostgreSQL database name.");
+    texts.pgUser = QStringLiteral("Database user (PostgreSQL, Oracle, ODBC).");
+    texts.oracle = QStringLiteral("Oracle plant database: TNS alias or connect descriptor.");
+    texts.odbc = QStringLiteral("ODBC data source of an Oracle plant database.");
+    texts.chooseOne = QStringLiteral("choose one database: --plant, --pg-*, --oracle or --odbc");
+    texts.pgDatabaseRequired = QStringLiteral("--pg-database is required for PostgreSQL");
+    texts.anyPgOptionSelectsPostgres = true;
+    texts.invalidPort = QStringLiteral("invalid port: %1");
+    return texts;
 }
 
 struct Options
 {
-    QCommandLineOption plant{
-        QStringLiteral("plant"),
-        QStringLiteral("SQLite plant folder. Default: $VORNA_PLANT, else the demo plant in "
-                       "the user's data folder, built there on first use."),
-        QStringLiteral("dir")};
-    QCommandLineOption pgHost{QStringLiteral("pg-host"),
-                              QStringLiteral("PostgreSQL host or unix-socket folder (default localhost)."),
-                              QStringLiteral("host")};
-    QCommandLineOption pgPort{QStringLiteral("pg-port"), QStringLiteral("PostgreSQL port (default 5432)."),
-                              QStringLiteral("port")};
-    QCommandLineOption pgDatabase{QStringLiteral("pg-database"), QStringLiteral("PostgreSQL database name."),
-                                  QStringLiteral("name")};
-    QCommandLineOption user{{QStringLiteral("pg-user"), QStringLiteral("user")},
-                            QStringLiteral("Database user (PostgreSQL, Oracle, ODBC)."),
-                            QStringLiteral("name")};
-    QCommandLineOption oracle{QStringLiteral("oracle"),
-                              QStringLiteral("Oracle plant database: TNS alias or connect descriptor."),
-                              QStringLiteral("tns")};
-    QCommandLineOption odbc{QStringLiteral("odbc"),
-                            QStringLiteral("ODBC data source of an Oracle plant database."),
-                            QStringLiteral("dsn")};
+    vorna::apps::DatabaseOptions database{databaseTexts()};
     QCommandLineOption json{
         QStringLiteral("json"),
         QStringLiteral("Print one JSON object {\"numero_caixa\": \"...\", \"labels\": [...], "
@@ -101,42 +86,12 @@ struct Options
         QStringLiteral("code")};
 };
 
-Target chooseTarget(const QCommandLineParser& parser, const Options& o)
+vorna::apps::DatabaseTarget chooseTarget(const QCommandLineParser& parser, const Options& o)
 {
-    const bool pg = parser.isSet(o.pgHost) || parser.isSet(o.pgPort) || parser.isSet(o.pgDatabase);
-    const int chosen =
-        int(parser.isSet(o.plant)) + int(pg) + int(parser.isSet(o.oracle)) + int(parser.isSet(o.odbc));
-    if (chosen > 1)
-        throw Failure{QStringLiteral("choose one database: --plant, --pg-*, --oracle or --odbc")};
+    if (o.database.chosenEngine(parser) != vorna::apps::DatabaseEngine::Sqlite)
+        return o.database.serverTarget(parser);
 
-    if (pg) {
-        if (!parser.isSet(o.pgDatabase))
-            throw Failure{QStringLiteral("--pg-database is required for PostgreSQL")};
-        int port = 5432;
-        if (parser.isSet(o.pgPort)) {
-            bool ok = false;
-            port = parser.value(o.pgPort).toInt(&ok);
-            if (!ok || port <= 0 || port > 65535)
-                throw Failure{QStringLiteral("invalid port: %1").arg(parser.value(o.pgPort))};
-        }
-        const auto where = vorna::plantdb::PlantLocation::postgres(
-            parser.isSet(o.pgHost) ? parser.value(o.pgHost) : QStringLiteral("localhost"), port,
-            parser.value(o.pgDatabase), parser.value(o.user), password());
-        return {where.driverName(), where.params(), where.describe()};
-    }
-    if (parser.isSet(o.oracle) || parser.isSet(o.odbc)) {
-        const bool isOracle = parser.isSet(o.oracle);
-        const QString server = parser.value(isOracle ? o.oracle : o.odbc);
-        QStringList params{QStringLiteral("SERVER NAME=") + server,
-                           QStringLiteral("USER NAME=") + parser.value(o.user)};
-        const QString secret = password();
-        if (!secret.isEmpty())
-            params << QStringLiteral("PASSWORD=") + secret;
-        return {isOracle ? QStringLiteral("ORACLE") : QStringLiteral("ODBC"), params,
-                (isOracle ? QStringLiteral("Oracle ") : QStringLiteral("ODBC ")) + server};
-    }
-
-    QString folder = parser.value(o.plant);
+    QString folder = o.database.plant(parser);
     if (folder.isEmpty()) {
         folder = defaultDemoFolder();
         if (!QFileInfo::exists(QDir(folder).filePath(QStringLiteral("plant.db")))) {
@@ -148,8 +103,7 @@ Target chooseTarget(const QCommandLineParser& parser, const Options& o)
     }
     if (!QFileInfo::exists(QDir(folder).filePath(QStringLiteral("plant.db"))))
         throw Failure{QStringLiteral("no plant database in %1").arg(folder)};
-    const auto where = vorna::plantdb::PlantLocation::sqlite(folder);
-    return {where.driverName(), where.params(), where.describe()};
+    return vorna::apps::sqliteTarget(folder);
 }
 
 QJsonValue jsonValue(const QVariant& v)
@@ -266,8 +220,8 @@ int main(int argc, char** argv)
                        "are removed); not given with --barcode."),
         QStringLiteral("[box-number]"));
     const Options o;
-    parser.addOptions(
-        {o.plant, o.pgHost, o.pgPort, o.pgDatabase, o.user, o.oracle, o.odbc, o.json, o.barcode, o.company});
+    parser.addOptions(o.database.options());
+    parser.addOptions({o.json, o.barcode, o.company});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -290,10 +244,10 @@ int main(int argc, char** argv)
     const QString read = vorna::label::trimBoxNumber(fromBarcode ? parser.value(o.barcode) : args.first());
 
     try {
-        const Target target = chooseTarget(parser, o);
+        const vorna::apps::DatabaseTarget target = chooseTarget(parser, o);
         vorna::db::Database database(QLatin1String(vorna::label::kDatabaseAlias));
         database.setDriverName(target.driver);
-        database.setParams(target.params);
+        database.setParams(target.paramsWithPassword());
         database.open();
 
         QString box = read;
@@ -339,6 +293,8 @@ int main(int argc, char** argv)
         return kExitFound;
     } catch (const Failure& f) {
         err << "vorna-label-query: " << f.message << Qt::endl;
+    } catch (const vorna::apps::DatabaseOptionError& e) {
+        err << "vorna-label-query: " << e.message << Qt::endl;
     } catch (const vorna::db::DbError& e) {
         err << "vorna-label-query: database error: " << e.message() << Qt::endl;
     } catch (const std::exception& e) {

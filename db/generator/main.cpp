@@ -6,6 +6,7 @@
 // The PostgreSQL password comes from the environment variable PGPASSWORD and is never shown.
 
 #include "db_error.h"
+#include "plant_options.h"
 #include "plantgen.h"
 
 #include <QCommandLineParser>
@@ -39,23 +40,13 @@ int main(int argc, char** argv)
         "10-digit number (0, or above the label count) does not. One label in 50 (k a multiple\n"
         "of 50) also has a reversed copy with the same box number."));
     parser.addHelpOption();
-    const QCommandLineOption engine(QStringLiteral("engine"), QStringLiteral("sqlite or postgresql"),
-                                    QStringLiteral("engine"), QStringLiteral("sqlite"));
-    const QCommandLineOption path(QStringLiteral("path"), QStringLiteral("SQLite plant folder"),
-                                  QStringLiteral("dir"));
-    const QCommandLineOption host(QStringLiteral("host"), QStringLiteral("PostgreSQL host or socket folder"),
-                                  QStringLiteral("host"), QStringLiteral("localhost"));
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("PostgreSQL port"),
-                                  QStringLiteral("port"), QStringLiteral("5432"));
-    const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("PostgreSQL database"),
-                                      QStringLiteral("name"));
-    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("PostgreSQL user"),
-                                  QStringLiteral("user"), QStringLiteral("postgres"));
+    const PlantOptions plantOptions;
     const QCommandLineOption labels(QStringLiteral("labels"), QStringLiteral("number of live labels"),
                                     QStringLiteral("count"), QStringLiteral("1000000"));
     const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("seed of the generated values"),
                                   QStringLiteral("n"), QStringLiteral("1"));
-    parser.addOptions({engine, path, host, port, database, user, labels, seed});
+    parser.addOptions(plantOptions.options());
+    parser.addOptions({labels, seed});
     parser.process(app);
 
     bool ok = false;
@@ -67,21 +58,10 @@ int main(int argc, char** argv)
         return fail(QStringLiteral("invalid seed %1").arg(parser.value(seed)));
 
     PlantLocation where;
-    const QString engineName = parser.value(engine).toLower();
-    if (engineName == QLatin1String("sqlite")) {
-        if (!parser.isSet(path))
-            return fail(QStringLiteral("--path is required for SQLite"));
-        where = PlantLocation::sqlite(parser.value(path));
-    } else if (engineName == QLatin1String("postgresql") || engineName == QLatin1String("postgres")) {
-        if (!parser.isSet(database))
-            return fail(QStringLiteral("--database is required for PostgreSQL"));
-        const int portNumber = parser.value(port).toInt(&ok);
-        if (!ok)
-            return fail(QStringLiteral("invalid port %1").arg(parser.value(port)));
-        where = PlantLocation::postgres(parser.value(host), portNumber, parser.value(database),
-                                        parser.value(user), qEnvironmentVariable("PGPASSWORD"));
-    } else {
-        return fail(QStringLiteral("unknown engine %1").arg(parser.value(engine)));
+    try {
+        where = plantOptions.location(parser);
+    } catch (const PlantError& e) {
+        return fail(QString::fromUtf8(e.what()));
     }
 
     try {

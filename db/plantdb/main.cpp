@@ -8,6 +8,7 @@
 // The PostgreSQL password comes from the environment variable PGPASSWORD and is never shown.
 
 #include "db_error.h"
+#include "plant_options.h"
 #include "plantdb.h"
 
 #include <QCommandLineParser>
@@ -38,21 +39,11 @@ int main(int argc, char** argv)
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("create, load or demo"));
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("SQL script to load (load only)"),
                                  QStringLiteral("[FILE.sql]"));
-    const QCommandLineOption engine(QStringLiteral("engine"), QStringLiteral("sqlite or postgresql"),
-                                    QStringLiteral("engine"), QStringLiteral("sqlite"));
-    const QCommandLineOption path(QStringLiteral("path"), QStringLiteral("SQLite plant folder"),
-                                  QStringLiteral("dir"));
-    const QCommandLineOption host(QStringLiteral("host"), QStringLiteral("PostgreSQL host or socket folder"),
-                                  QStringLiteral("host"), QStringLiteral("localhost"));
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("PostgreSQL port"),
-                                  QStringLiteral("port"), QStringLiteral("5432"));
-    const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("PostgreSQL database"),
-                                      QStringLiteral("name"));
-    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("PostgreSQL user"),
-                                  QStringLiteral("user"), QStringLiteral("postgres"));
+    const PlantOptions plantOptions;
     const QCommandLineOption replace(QStringLiteral("replace"),
                                      QStringLiteral("drop an existing plant at that place first"));
-    parser.addOptions({engine, path, host, port, database, user, replace});
+    parser.addOptions(plantOptions.options());
+    parser.addOption(replace);
     parser.process(app);
 
     const QStringList args = parser.positionalArguments();
@@ -61,22 +52,10 @@ int main(int argc, char** argv)
     const QString command = args.first();
 
     PlantLocation where;
-    const QString engineName = parser.value(engine).toLower();
-    if (engineName == QLatin1String("sqlite")) {
-        if (!parser.isSet(path))
-            return fail(QStringLiteral("--path is required for SQLite"));
-        where = PlantLocation::sqlite(parser.value(path));
-    } else if (engineName == QLatin1String("postgresql") || engineName == QLatin1String("postgres")) {
-        if (!parser.isSet(database))
-            return fail(QStringLiteral("--database is required for PostgreSQL"));
-        bool ok = false;
-        const int portNumber = parser.value(port).toInt(&ok);
-        if (!ok)
-            return fail(QStringLiteral("invalid port %1").arg(parser.value(port)));
-        where = PlantLocation::postgres(parser.value(host), portNumber, parser.value(database),
-                                        parser.value(user), qEnvironmentVariable("PGPASSWORD"));
-    } else {
-        return fail(QStringLiteral("unknown engine %1").arg(parser.value(engine)));
+    try {
+        where = plantOptions.location(parser);
+    } catch (const PlantError& e) {
+        return fail(QString::fromUtf8(e.what()));
     }
 
     QTextStream out(stdout);
