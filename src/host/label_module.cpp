@@ -2,9 +2,9 @@
 
 #include "U_Datamodule_Library.h"
 #include "U_Erro.h"
-#include "entry_point.h"
 #include "U_VORNA.h"
 #include "application.h"
+#include "entry_point.h"
 #include "grid_suite.h"
 #include "module_format.h"
 

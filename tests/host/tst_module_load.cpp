@@ -8,12 +8,12 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <dlfcn.h>
 #include <memory>
 
@@ -263,7 +263,8 @@ private slots:
     {
         Module m;
         QVERIFY(m.load());
-        const auto open = reinterpret_cast<Vorna_Ex_F_ConsultaEtiqueta_Fn>(dlsym(m.library, "Ex_F_ConsultaEtiqueta"));
+        const auto open =
+            reinterpret_cast<Vorna_Ex_F_ConsultaEtiqueta_Fn>(dlsym(m.library, "Ex_F_ConsultaEtiqueta"));
         QVERIFY(open);
         m.DBSync(0, m_host->handle(), 0);
         QCOMPARE(m.error(), QString());

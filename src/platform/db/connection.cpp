@@ -117,7 +117,8 @@ QVariant fromEngineValue(Engine engine, const QVariant& v)
                     v = v * 10 + (s.at(i).unicode() - u'0');
                 return v;
             };
-            const QDateTime dt(QDate(num(0, 4), num(5, 2), num(8, 2)), QTime(num(11, 2), num(14, 2), num(17, 2)));
+            const QDateTime dt(QDate(num(0, 4), num(5, 2), num(8, 2)),
+                               QTime(num(11, 2), num(14, 2), num(17, 2)));
             if (dt.isValid())
                 return dt;
         }
@@ -291,7 +292,8 @@ std::unique_ptr<Connection> Connection::open(const QString& driverName, const QS
     const Engine engine = engineFromDriverName(driverName);
     const QString name = uniqueQtName();
     if (!QSqlDatabase::isDriverAvailable(QLatin1String(qtDriverFor(engine))))
-        throw DbError(QStringLiteral("Database driver %1 is not installed").arg(QLatin1String(qtDriverFor(engine))));
+        throw DbError(
+            QStringLiteral("Database driver %1 is not installed").arg(QLatin1String(qtDriverFor(engine))));
     std::unique_ptr<Connection> conn(new Connection(name, Dialect::forEngine(engine)));
     QSqlDatabase db = QSqlDatabase::addDatabase(QLatin1String(qtDriverFor(engine)), name);
     if (engine == Engine::Sqlite)

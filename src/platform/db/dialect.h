@@ -20,15 +20,15 @@ enum class Engine
 // holds only these SQL fragments; everything else is one portable text.
 enum class Fragment
 {
-    ServerClock,         // one row, one column named "Data" (quoted, case kept): server date and time
-    GetEmpresa,          // one row, column EMPRESA: the session's current company
-    SetEmpresa,          // makes :empresa the session's current company
-    SetNlsParameters,    // sets the session's national-language parameters
-    SetRole,             // enables role VORNA_USER; %1 is the role password, already validated
-    MensagemErro,        // one row, column mensagem: operator message for the raw failure text :1
-    GravaInconsistencia, // records the failed posting's inconsistencies
-    ZeraInconsistencia,  // resets the inconsistency state and deletes the recorded rows
-    DeleteSessionRows,   // deletes this session's "*BDE*%" parameter rows
+    ServerClock,                // one row, one column named "Data" (quoted, case kept): server date and time
+    GetEmpresa,                 // one row, column EMPRESA: the session's current company
+    SetEmpresa,                 // makes :empresa the session's current company
+    SetNlsParameters,           // sets the session's national-language parameters
+    SetRole,                    // enables role VORNA_USER; %1 is the role password, already validated
+    MensagemErro,               // one row, column mensagem: operator message for the raw failure text :1
+    GravaInconsistencia,        // records the failed posting's inconsistencies
+    ZeraInconsistencia,         // resets the inconsistency state and deletes the recorded rows
+    DeleteSessionRows,          // deletes this session's "*BDE*%" parameter rows
     PropriedadeRuralLoteCidade, // name of a function, used as NAME(lot key) inside a select
 };
 

@@ -24,7 +24,7 @@ public:
     bool isNull() const;
     QVariant asVariant() const; // null reads as an invalid QVariant
     QString asString() const;
-    qint64 asInteger() const;   // whole numbers rounded to the nearest, halves away from zero
+    qint64 asInteger() const; // whole numbers rounded to the nearest, halves away from zero
     double asFloat() const;
     bool asBoolean() const;
     QDateTime asDateTime() const; // null reads as an invalid QDateTime
@@ -113,7 +113,7 @@ public:
     int fieldCount() const { return m_columns.size(); }
     QStringList fieldNames() const { return m_columns; }
     Field field(int index);
-    Field fieldByName(const QString& name); // case ignored; DbError when missing
+    Field fieldByName(const QString& name);    // case ignored; DbError when missing
     int fieldIndex(const QString& name) const; // -1 when missing
 
     // Value of any row, for views that show several rows at once.

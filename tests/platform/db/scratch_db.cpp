@@ -28,8 +28,9 @@ void adminExec(const QString& sql)
 {
     const QString name = QStringLiteral("scratch-admin");
     {
-        QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name)
-                                                       : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        QSqlDatabase db = QSqlDatabase::contains(name)
+                              ? QSqlDatabase::database(name)
+                              : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
         db.setHostName(env("VORNA_TEST_PGHOST"));
         db.setPort(env("VORNA_TEST_PGPORT").toInt());
         db.setUserName(env("VORNA_TEST_PGUSER"));

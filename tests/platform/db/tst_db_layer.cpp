@@ -58,7 +58,8 @@ void TstDbLayer::init()
     m_db = std::make_unique<Database>(QStringLiteral("Data_Base"));
     m_db->setDriverName(m_scratch->driverName());
     m_db->setParams(m_scratch->params());
-    exec("create table items (id numeric(18) primary key, txt varchar(200), num numeric(24,6), dt timestamp(0))");
+    exec("create table items (id numeric(18) primary key, txt varchar(200), num numeric(24,6), dt "
+         "timestamp(0))");
     exec("insert into items (id, txt, num, dt) values (1, 'um', 1.5, '2026-01-31 10:00:00')");
     exec("insert into items (id, txt, num, dt) values (2, 'dois', 2, '2026-02-01 00:00:00')");
     exec("insert into items (id, txt, num, dt) values (3, 'tres', null, null)");

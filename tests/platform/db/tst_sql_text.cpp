@@ -20,9 +20,9 @@ void TstSqlText::parse_data()
     QTest::addColumn<int>("occurrences");
 
     QTest::newRow("one name") << "select 1 from t where a = :a" << QStringList{"a"} << 1;
-    QTest::newRow("repeated name, one entry")
-        << "select :x, :X from t where b = :x" << QStringList{"x"} << 3;
-    QTest::newRow("shared prefix") << "where a = :caixa and b = :caixa_2" << QStringList{"caixa", "caixa_2"} << 2;
+    QTest::newRow("repeated name, one entry") << "select :x, :X from t where b = :x" << QStringList{"x"} << 3;
+    QTest::newRow("shared prefix") << "where a = :caixa and b = :caixa_2" << QStringList{"caixa", "caixa_2"}
+                                   << 2;
     QTest::newRow("numbered name") << "select f(:1) mensagem from dual" << QStringList{"1"} << 1;
     QTest::newRow("colon inside literal")
         << "select to_char(d, 'DD/MM/YYYY HH24:MI:SS') from t where k = :k" << QStringList{"k"} << 1;
@@ -30,8 +30,8 @@ void TstSqlText::parse_data()
         << "select 'it''s :not' from t where k = :k" << QStringList{"k"} << 1;
     QTest::newRow("quoted identifier") << "select 1 \":fake\" from t" << QStringList{} << 0;
     QTest::newRow("line comment") << "select 1 -- :fake\nfrom t where a=:a" << QStringList{"a"} << 1;
-    QTest::newRow("block comment tag") << "select /*PRG# 6626*/ x from t where c = :codigo_empresa"
-                                       << QStringList{"codigo_empresa"} << 1;
+    QTest::newRow("block comment tag")
+        << "select /*PRG# 6626*/ x from t where c = :codigo_empresa" << QStringList{"codigo_empresa"} << 1;
     QTest::newRow("cast and assignment") << "select a::text from t where b := 1" << QStringList{} << 0;
     QTest::newRow("dollar body") << "DO $$ BEGIN PERFORM :x; END $$" << QStringList{} << 0;
     QTest::newRow("positional marker kept") << "select $1 from t where a = :a" << QStringList{"a"} << 1;
