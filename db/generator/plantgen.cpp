@@ -112,12 +112,10 @@ struct IndexScript
 IndexScript indexScript(Engine engine)
 {
     IndexScript s;
-    const QString file = engine == Engine::PostgreSql ? QStringLiteral("postgresql/indexes.sql")
-                                                      : QStringLiteral("sqlite/indexes.sql");
     static const QRegularExpression re(
         QStringLiteral(R"(CREATE\s+INDEX\s+(?:(\w+)\.)?(\w+)\s+ON\s+(?:(\w+)\.)?(\w+))"),
         QRegularExpression::CaseInsensitiveOption);
-    for (const QString& statement : vorna::plantdb::splitSqlStatements(vorna::plantdb::sqlResource(file))) {
+    for (const QString& statement : vorna::plantdb::indexStatements(engine)) {
         const auto m = re.match(statement);
         if (!m.hasMatch())
             continue;

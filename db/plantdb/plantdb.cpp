@@ -167,6 +167,26 @@ QString sqlResource(const QString& name)
     return QString::fromUtf8(f.readAll());
 }
 
+QStringList indexStatements(Engine engine)
+{
+    const QStringList statements = splitSqlStatements(sqlResource(QStringLiteral("schema/indexes.sql")));
+    if (engine != Engine::Sqlite)
+        return statements;
+    // SQLite names the attached database on the index, not on the table.
+    static const QRegularExpression form(
+        QStringLiteral(R"(^\s*CREATE\s+INDEX\s+(\w+)\s+ON\s+(\w+)\.(\w+)\s*(\(.*\))\s*;?\s*$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    QStringList out;
+    for (const QString& statement : statements) {
+        const auto m = form.match(statement);
+        if (!m.hasMatch())
+            throw PlantError(QStringLiteral("Index statement not in the plant's form: %1").arg(statement));
+        out << QStringLiteral("CREATE INDEX %1.%2 ON %3 %4")
+                   .arg(m.captured(2), m.captured(1), m.captured(3), m.captured(4));
+    }
+    return out;
+}
+
 void runStatements(Connection& conn, const QStringList& statements)
 {
     QSqlDatabase db = conn.database();
@@ -209,7 +229,7 @@ void createPlant(const PlantLocation& where, bool replace)
         statements += splitSqlStatements(sqlResource(QStringLiteral("schema/tables.sql")));
         statements += splitSqlStatements(sqlResource(QStringLiteral("postgresql/functions.sql")));
         statements += splitSqlStatements(sqlResource(QStringLiteral("postgresql/keys.sql")));
-        statements += splitSqlStatements(sqlResource(QStringLiteral("postgresql/indexes.sql")));
+        statements += indexStatements(Engine::PostgreSql);
         statements += splitSqlStatements(sqlResource(QStringLiteral("schema/catalogue.sql")));
         runStatements(*conn, statements);
         return;
@@ -235,7 +255,7 @@ void createPlant(const PlantLocation& where, bool replace)
     QStringList statements = splitSqlStatements(sqlResource(QStringLiteral("schema/tables.sql")));
     statements += splitSqlStatements(sqlResource(QStringLiteral("sqlite/session.sql")));
     statements += splitSqlStatements(sqlResource(QStringLiteral("sqlite/keys.sql")));
-    statements += splitSqlStatements(sqlResource(QStringLiteral("sqlite/indexes.sql")));
+    statements += indexStatements(Engine::Sqlite);
     statements += splitSqlStatements(sqlResource(QStringLiteral("schema/catalogue.sql")));
     runStatements(*conn, statements);
 }

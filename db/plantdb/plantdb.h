@@ -70,6 +70,9 @@ void runStatements(vorna::db::Connection& conn, const QStringList& statements);
 QString demoScript();
 void buildDemoPlant(const PlantLocation& where, bool replace = false);
 
+// The plant's indexes (db/schema/indexes.sql) in the engine's own CREATE INDEX form.
+QStringList indexStatements(vorna::db::Engine engine);
+
 // Text of one of the plant's SQL files (for example "schema/tables.sql").
 QString sqlResource(const QString& name);
 

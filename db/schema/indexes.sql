@@ -1,5 +1,7 @@
 -- Indexes for the module's lookups: box numbers, the join keys of the label lookup, its
 -- history and traceability, the storage movements, barcode layouts and station settings.
+-- One list for every engine, written "CREATE INDEX name ON schema.table (columns)";
+-- indexStatements() gives SQLite its own form (schema on the index name).
 CREATE INDEX ix_lote_entrada_numero_caixa ON vorna_pcp.lote_entrada (numero_caixa);
 CREATE INDEX ix_lote_entrada_tabela_pcp ON vorna_pcp.lote_entrada (id_tabela_pcp);
 CREATE INDEX ix_lote_entrada_data_impressa ON vorna_pcp.lote_entrada (data_impressa);
