@@ -10,7 +10,7 @@ PACKAGES=(
   libqt6sql6-sqlite libqt6sql6-psql libqt6svg6
   libsqlite3-dev sqlite3
   postgresql postgresql-client
-  socat xvfb xdotool poppler-utils imagemagick fonts-dejavu-core fonts-liberation
+  socat xvfb xauth xdotool poppler-utils imagemagick fonts-dejavu-core fonts-liberation
   gstreamer1.0-plugins-good
   libgl1-mesa-dev
 )
