@@ -8,54 +8,27 @@
 #include "database.h"
 #include "db_error.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
 
 #include <vector>
 
-namespace {
-
-QStringList rawArguments(int argc, char** argv)
-{
-    QStringList list;
-    for (int i = 0; i < argc; ++i)
-        list << QString::fromLocal8Bit(argv[i]);
-    return list;
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
-    const QStringList raw = rawArguments(argc, argv);
+    const QStringList raw = benchscreen::rawArguments(argc, argv);
     if (benchscreen::isChild(raw))
         return benchscreen::runHost(argc, argv, benchscreen::childSetup(raw));
 
     QCoreApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Peak memory with the label query screen open and a label shown, against a bare window."));
-    parser.addHelpOption();
-    const QCommandLineOption runsOpt(QStringLiteral("runs"), QStringLiteral("processes of each kind"),
-                                     QStringLiteral("n"), QStringLiteral("5"));
-    const QCommandLineOption labelsOpt(QStringLiteral("labels"), QStringLiteral("plant size (labels)"),
-                                       QStringLiteral("n"), QStringLiteral("10000000"));
-    const QCommandLineOption cacheOpt(
-        QStringLiteral("cache"), QStringLiteral("folder of generated plants"), QStringLiteral("dir"),
-        QCoreApplication::applicationDirPath() + QLatin1String("/../bench-plants"));
-    const QCommandLineOption moduleOpt(QStringLiteral("module"), QStringLiteral("the module to load"),
-                                       QStringLiteral("path"), benchscreen::defaultModule());
-    parser.addOptions({runsOpt, labelsOpt, cacheOpt, moduleOpt});
-    parser.process(app);
-
-    const qint64 labels = parser.value(labelsOpt).toLongLong();
-    benchscreen::HostSetup setup;
-    setup.plant = benchscreen::generatedPlant(parser.value(cacheOpt), labels);
-    if (setup.plant.isEmpty())
+    benchscreen::ParentRun parent;
+    if (!benchscreen::parseParent(
+            QStringLiteral(
+                "Peak memory with the label query screen open and a label shown, against a bare window."),
+            5, parent))
         return 2;
-    setup.module = parser.value(moduleOpt);
-    const int runs = parser.value(runsOpt).toInt();
+    benchscreen::HostSetup& setup = parent.setup;
+    const qint64 labels = parent.labels;
+    const int runs = parent.runs;
     try {
         vorna::db::Database db(QStringLiteral("BENCH"));
         db.setDriverName(QStringLiteral("SQLITE"));
@@ -74,14 +47,9 @@ int main(int argc, char** argv)
     std::vector<double> screen, bare, loaded, shown, screenAnon, screenFile, bareAnon, bareFile;
     for (int i = 0; i < runs; ++i) {
         for (const bool isBare : {true, false}) {
-            benchscreen::HostSetup s = setup;
-            s.bare = isBare;
             benchscreen::HostRun run;
-            QString error;
-            if (!benchscreen::spawn(QCoreApplication::applicationFilePath(), s, run, error)) {
-                QTextStream(stderr) << (isBare ? "bare window: " : "label screen: ") << error << Qt::endl;
+            if (!benchscreen::spawnKind(setup, isBare, run))
                 return 1;
-            }
             (isBare ? bare : screen).push_back(double(run.hwmKb));
             (isBare ? bareAnon : screenAnon).push_back(double(run.anonKb));
             (isBare ? bareFile : screenFile).push_back(double(run.fileKb));

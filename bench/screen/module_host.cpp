@@ -1,11 +1,13 @@
 #include "module_host.h"
 
+#include "common.h"
 #include "database.h"
 #include "db_error.h"
 #include "host_session.h"
 #include "vorna_label.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
@@ -251,6 +253,49 @@ bool spawn(const QString& program, const HostSetup& setup, HostRun& run, QString
 QString defaultModule()
 {
     return QCoreApplication::applicationDirPath() + QLatin1String("/../lib/libvorna_label.so");
+}
+
+QStringList rawArguments(int argc, char** argv)
+{
+    QStringList list;
+    for (int i = 0; i < argc; ++i)
+        list << QString::fromLocal8Bit(argv[i]);
+    return list;
+}
+
+bool parseParent(const QString& description, int defaultRuns, ParentRun& parent)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(description);
+    parser.addHelpOption();
+    const QCommandLineOption runsOpt(QStringLiteral("runs"), QStringLiteral("processes of each kind"),
+                                     QStringLiteral("n"), QString::number(defaultRuns));
+    const QCommandLineOption labelsOpt(QStringLiteral("labels"), QStringLiteral("plant size (labels)"),
+                                       QStringLiteral("n"), QStringLiteral("10000000"));
+    const QCommandLineOption cacheOpt(
+        QStringLiteral("cache"), QStringLiteral("folder of generated plants"), QStringLiteral("dir"),
+        QCoreApplication::applicationDirPath() + QLatin1String("/../bench-plants"));
+    const QCommandLineOption moduleOpt(QStringLiteral("module"), QStringLiteral("the module to load"),
+                                       QStringLiteral("path"), defaultModule());
+    parser.addOptions({runsOpt, labelsOpt, cacheOpt, moduleOpt});
+    parser.process(*QCoreApplication::instance());
+
+    parent.labels = parser.value(labelsOpt).toLongLong();
+    parent.runs = parser.value(runsOpt).toInt();
+    parent.setup.plant = generatedPlant(parser.value(cacheOpt), parent.labels);
+    parent.setup.module = parser.value(moduleOpt);
+    return !parent.setup.plant.isEmpty();
+}
+
+bool spawnKind(const HostSetup& setup, bool bare, HostRun& run)
+{
+    HostSetup s = setup;
+    s.bare = bare;
+    QString error;
+    if (spawn(QCoreApplication::applicationFilePath(), s, run, error))
+        return true;
+    QTextStream(stderr) << (bare ? "bare window: " : "label screen: ") << error << Qt::endl;
+    return false;
 }
 
 } // namespace benchscreen

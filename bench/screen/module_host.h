@@ -43,4 +43,22 @@ bool spawn(const QString& program, const HostSetup& setup, HostRun& run, QString
 // The module beside this program (../lib), as the host finds it.
 QString defaultModule();
 
+// The program's arguments, before any QCoreApplication exists (the child mode needs its own
+// QApplication, so the mode is decided first).
+QStringList rawArguments(int argc, char** argv);
+
+// The parent side of a fresh-process benchmark: the options every such benchmark takes
+// (--runs, --labels, --cache, --module), the generated plant found or made. False when there
+// is no plant (the reason is already printed).
+struct ParentRun
+{
+    HostSetup setup;
+    int runs = 0;
+    qint64 labels = 0;
+};
+bool parseParent(const QString& description, int defaultRuns, ParentRun& parent);
+
+// One fresh process of either kind; a failure is printed with the kind's name.
+bool spawnKind(const HostSetup& setup, bool bare, HostRun& run);
+
 } // namespace benchscreen

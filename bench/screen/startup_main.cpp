@@ -4,53 +4,26 @@
 #include "common.h"
 #include "module_host.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
 
 #include <vector>
 
-namespace {
-
-QStringList rawArguments(int argc, char** argv)
-{
-    QStringList list;
-    for (int i = 0; i < argc; ++i)
-        list << QString::fromLocal8Bit(argv[i]);
-    return list;
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
-    const QStringList raw = rawArguments(argc, argv);
+    const QStringList raw = benchscreen::rawArguments(argc, argv);
     if (benchscreen::isChild(raw))
         return benchscreen::runHost(argc, argv, benchscreen::childSetup(raw));
 
     QCoreApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Start-up of the label query screen (dlopen to painted) against a bare window, in fresh processes."));
-    parser.addHelpOption();
-    const QCommandLineOption runsOpt(QStringLiteral("runs"), QStringLiteral("processes of each kind"),
-                                     QStringLiteral("n"), QStringLiteral("15"));
-    const QCommandLineOption labelsOpt(QStringLiteral("labels"), QStringLiteral("plant size (labels)"),
-                                       QStringLiteral("n"), QStringLiteral("10000000"));
-    const QCommandLineOption cacheOpt(
-        QStringLiteral("cache"), QStringLiteral("folder of generated plants"), QStringLiteral("dir"),
-        QCoreApplication::applicationDirPath() + QLatin1String("/../bench-plants"));
-    const QCommandLineOption moduleOpt(QStringLiteral("module"), QStringLiteral("the module to load"),
-                                       QStringLiteral("path"), benchscreen::defaultModule());
-    parser.addOptions({runsOpt, labelsOpt, cacheOpt, moduleOpt});
-    parser.process(app);
-
-    benchscreen::HostSetup setup;
-    setup.plant = benchscreen::generatedPlant(parser.value(cacheOpt), parser.value(labelsOpt).toLongLong());
-    if (setup.plant.isEmpty())
+    benchscreen::ParentRun parent;
+    if (!benchscreen::parseParent(
+            QStringLiteral("Start-up of the label query screen (dlopen to painted) against a "
+                           "bare window, in fresh processes."),
+            15, parent))
         return 2;
-    setup.module = parser.value(moduleOpt);
-    const int runs = parser.value(runsOpt).toInt();
+    const benchscreen::HostSetup& setup = parent.setup;
+    const int runs = parent.runs;
     const QString loadBefore = benchscreen::loadAverage();
 
     QTextStream out(stdout);
@@ -59,14 +32,9 @@ int main(int argc, char** argv)
     // pair first: the files come into the page cache.
     for (int i = 0; i <= runs; ++i) {
         for (const bool isBare : {true, false}) {
-            benchscreen::HostSetup s = setup;
-            s.bare = isBare;
             benchscreen::HostRun run;
-            QString error;
-            if (!benchscreen::spawn(QCoreApplication::applicationFilePath(), s, run, error)) {
-                QTextStream(stderr) << (isBare ? "bare window: " : "label screen: ") << error << Qt::endl;
+            if (!benchscreen::spawnKind(setup, isBare, run))
                 return 1;
-            }
             if (i == 0)
                 continue;
             (isBare ? bare : screen).push_back(run.ms);
