@@ -1,10 +1,13 @@
 // A host without a Qt application object: makes a test plant, loads the module, hands it the
 // connection, and (unless --skip-libexit) releases it, then unloads it. It reports on stdout
-// whether the module made the application object and released it, and whether the library
-// is still loaded after dlclose. The module's failures go to stderr with status 1.
+// whether the module made the application object and released it, whether the library
+// is still loaded after dlclose, and whether the host's own connection still works then. The module's
+// failures go to stderr with status 1.
 
 #include "vorna_label.h"
 
+#include "db_error.h"
+#include "query.h"
 #include "test_plant.h"
 
 #include <QCoreApplication>
@@ -46,6 +49,16 @@ int main(int argc, char** argv)
     std::printf("%s\n", again ? "still loaded" : "unloaded");
     if (again)
         dlclose(again);
+    try {
+        vorna::db::Query q;
+        q.setDatabaseName(QStringLiteral("HOST"));
+        q.setSql(QStringLiteral("select 1 as one from dual where 1 = :one"));
+        q.paramByName(QStringLiteral("one")).setAsInteger(1);
+        q.open();
+        std::printf("host connection: %s\n", q.recordCount() == 1 ? "usable" : "no row");
+    } catch (const vorna::db::DbError& e) {
+        std::printf("host connection: %s\n", qPrintable(e.message()));
+    }
     std::fflush(stdout);
     return 0;
 }

@@ -224,12 +224,13 @@ private slots:
         QTest::newRow("released") << QStringList{}
                                   << QStringList{QStringLiteral("application made by the module: yes"),
                                                  QStringLiteral("application released: yes"),
-                                                 QStringLiteral("unloaded")}
+                                                 QStringLiteral("unloaded"),
+                                                 QStringLiteral("host connection: usable")}
                                   << QString();
         QTest::newRow("unloaded without LibExit")
             << QStringList{QStringLiteral("--skip-libexit")}
             << QStringList{QStringLiteral("application made by the module: yes"),
-                           QStringLiteral("still loaded")}
+                           QStringLiteral("still loaded"), QStringLiteral("host connection: usable")}
             << QStringLiteral("Need call dxFinalize before free library!");
     }
     void hostWithoutQtApplication()

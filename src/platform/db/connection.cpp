@@ -2,6 +2,7 @@
 
 #include "db_error.h"
 #include "sqlite_functions.h"
+#include "stored_date.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -63,16 +64,31 @@ Engine engineFromDriverName(const QString& driverName)
     throw DbError(QStringLiteral("Unknown database driver: %1").arg(driverName));
 }
 
-bool looksLikeStoredDate(const QString& s)
+// Our SQLite plants keep every date as 'YYYY-MM-DD HH:MM:SS'; such text reads as a date and
+// time (an invalid QVariant when it is not one). Parsed by position: a format parser per date
+// of every row costs more than the query.
+template <typename Ch> QVariant storedDateTime(const Ch* s, qsizetype size)
 {
-    // Our SQLite plants keep every date as 'YYYY-MM-DD HH:MM:SS'.
-    if (s.size() != 19)
-        return false;
+    if (size != 19 || !s)
+        return {};
+    const auto digit = [s](int i) { return s[i] >= Ch('0') && s[i] <= Ch('9'); };
     static constexpr int digits[] = {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18};
     for (int i : digits)
-        if (!s.at(i).isDigit())
-            return false;
-    return s.at(4) == u'-' && s.at(7) == u'-' && s.at(10) == u' ' && s.at(13) == u':' && s.at(16) == u':';
+        if (!digit(i))
+            return {};
+    if (s[4] != Ch('-') || s[7] != Ch('-') || s[10] != Ch(' ') || s[13] != Ch(':') || s[16] != Ch(':'))
+        return {};
+    const auto num = [s](int at, int len) {
+        int v = 0;
+        for (int i = at; i < at + len; ++i)
+            v = v * 10 + int(s[i] - Ch('0'));
+        return v;
+    };
+    const StoredDateTime dt{QDate(num(0, 4), num(5, 2), num(8, 2)),
+                            QTime(num(11, 2), num(14, 2), num(17, 2))};
+    if (!dt.date.isValid() || !dt.time.isValid())
+        return {};
+    return QVariant::fromValue(dt);
 }
 
 QString isoText(const QVariant& v)
@@ -109,24 +125,13 @@ QVariant fromEngineValue(Engine engine, const QVariant& v)
         return QVariant();
     if (engine == Engine::Sqlite && v.typeId() == QMetaType::QString) {
         const QString s = v.toString();
-        if (looksLikeStoredDate(s)) {
-            // Read by position: a format parser per date of every row costs more than the query.
-            const auto num = [&s](int at, int len) {
-                int v = 0;
-                for (int i = at; i < at + len; ++i)
-                    v = v * 10 + (s.at(i).unicode() - u'0');
-                return v;
-            };
-            const QDateTime dt(QDate(num(0, 4), num(5, 2), num(8, 2)),
-                               QTime(num(11, 2), num(14, 2), num(17, 2)));
-            if (dt.isValid())
-                return dt;
-        }
+        if (QVariant dt = storedDateTime(s.utf16(), s.size()); dt.isValid())
+            return dt;
     }
     return v;
 }
 
-void openSqlite(QSqlDatabase& db, const QStringList& params)
+sqlite3* openSqlite(QSqlDatabase& db, const QStringList& params)
 {
     const QString path = paramValue(params, QStringLiteral("SERVER NAME"));
     if (path.isEmpty())
@@ -164,6 +169,7 @@ void openSqlite(QSqlDatabase& db, const QStringList& params)
     if (!sqlite)
         throw DbError(QStringLiteral("SQLite driver gave no connection handle"));
     registerSqliteFunctions(sqlite);
+    return sqlite;
 }
 
 void openServer(QSqlDatabase& db, Engine engine, const QStringList& params)
@@ -203,37 +209,158 @@ const char* qtDriverFor(Engine e)
     return "QSQLITE";
 }
 
+// A prepared SQLite statement with what stays the same from run to run: the result's
+// column names and where each named placeholder ":pN" is bound.
+struct SqliteStatement
+{
+    sqlite3_stmt* stmt = nullptr;
+    QStringList columns;
+    QVector<int> markers; // markers[n - 1]: the statement's index of ":pN", 0 when absent
+
+    ~SqliteStatement() { sqlite3_finalize(stmt); }
+};
+
+// Resets a statement however a run ends, so that it holds no lock and no stale binding.
+struct SqliteResetGuard
+{
+    sqlite3_stmt* stmt;
+    ~SqliteResetGuard()
+    {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
+};
+
+[[noreturn]] void throwSqlite(sqlite3* db)
+{
+    throw DbError(QString::fromUtf8(sqlite3_errmsg(db)).trimmed(), QString::number(sqlite3_errcode(db)));
+}
+
+std::unique_ptr<SqliteStatement> prepareSqlite(sqlite3* db, const QString& sql, int valueCount)
+{
+    auto st = std::make_unique<SqliteStatement>();
+    const QByteArray text = sql.toUtf8();
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v3(db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &st->stmt,
+                           &tail) != SQLITE_OK)
+        throwSqlite(db);
+    if (!st->stmt)
+        throw DbError(QStringLiteral("Empty statement"));
+    if (tail && *tail) {
+        // Only blanks and comments may follow: a second statement would be silently ignored.
+        sqlite3_stmt* rest = nullptr;
+        const int rc = sqlite3_prepare_v2(db, tail, -1, &rest, nullptr);
+        const bool more = rest != nullptr;
+        sqlite3_finalize(rest);
+        if (rc != SQLITE_OK || more)
+            throw DbError(QStringLiteral("Only one statement may be run at a time"));
+    }
+    const int n = sqlite3_column_count(st->stmt);
+    st->columns.reserve(n);
+    for (int c = 0; c < n; ++c)
+        st->columns << QString::fromUtf8(sqlite3_column_name(st->stmt, c));
+    st->markers.resize(valueCount);
+    for (int i = 0; i < valueCount; ++i)
+        st->markers[i] =
+            sqlite3_bind_parameter_index(st->stmt, QByteArray(":p" + QByteArray::number(i + 1)).constData());
+    return st;
+}
+
+void bindSqlite(sqlite3* db, sqlite3_stmt* stmt, int slot, const QVariant& v)
+{
+    int rc = SQLITE_OK;
+    if (v.isNull()) {
+        rc = sqlite3_bind_null(stmt, slot);
+    } else {
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int64(stmt, slot, v.toLongLong());
+            break;
+        case QMetaType::ULongLong:
+            rc = v.toULongLong() <= quint64(std::numeric_limits<qint64>::max())
+                     ? sqlite3_bind_int64(stmt, slot, v.toLongLong())
+                     : sqlite3_bind_double(stmt, slot, v.toDouble());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(stmt, slot, v.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            rc = sqlite3_bind_blob(stmt, slot, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray t = v.toString().toUtf8();
+            rc = sqlite3_bind_text(stmt, slot, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        throwSqlite(db);
+}
+
+QVariant sqliteColumn(sqlite3_stmt* stmt, int c)
+{
+    switch (sqlite3_column_type(stmt, c)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER:
+        return qlonglong(sqlite3_column_int64(stmt, c));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(stmt, c);
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, c)),
+                          sqlite3_column_bytes(stmt, c));
+    default:
+        break;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+    const int size = sqlite3_column_bytes(stmt, c);
+    if (QVariant dt = storedDateTime(text, size); dt.isValid())
+        return dt;
+    return QString::fromUtf8(text, size);
+}
+
 } // namespace
 
 // Statements prepared on this connection, most recently used first.
 struct Connection::Cache
 {
     static constexpr int kMaxEntries = 64;
+    // A statement on a server engine is a Qt query; on SQLite it is the library's own
+    // statement, stepped directly (Qt's driver copies every value twice on the way).
     struct Entry
     {
         QString key;
         std::unique_ptr<QSqlQuery> query;
+        std::unique_ptr<SqliteStatement> sqlite;
     };
     std::list<Entry> entries;
     QHash<QString, std::list<Entry>::iterator> index;
 
-    QSqlQuery* find(const QString& key)
+    Entry* find(const QString& key)
     {
         auto it = index.find(key);
         if (it == index.end())
             return nullptr;
         entries.splice(entries.begin(), entries, it.value());
-        return entries.front().query.get();
+        return &entries.front();
     }
-    QSqlQuery* insert(const QString& key, std::unique_ptr<QSqlQuery> q)
+    Entry* insert(Entry entry)
     {
-        entries.push_front({key, std::move(q)});
+        const QString key = entry.key;
+        entries.push_front(std::move(entry));
         index.insert(key, entries.begin());
         if (int(entries.size()) > kMaxEntries) {
             index.remove(entries.back().key);
             entries.pop_back();
         }
-        return entries.front().query.get();
+        return &entries.front();
     }
     void remove(const QString& key)
     {
@@ -279,11 +406,9 @@ Connection::~Connection()
         QMutexLocker lock(&registryMutex());
         liveConnections().remove(this);
     }
-    m_cache->clear();
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
-        db.close();
-    }
+    m_cache->clear(); // every statement goes before the connection it runs on
+    m_db.close();
+    m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_qtName);
 }
 
@@ -295,11 +420,13 @@ std::unique_ptr<Connection> Connection::open(const QString& driverName, const QS
         throw DbError(
             QStringLiteral("Database driver %1 is not installed").arg(QLatin1String(qtDriverFor(engine))));
     std::unique_ptr<Connection> conn(new Connection(name, Dialect::forEngine(engine)));
-    QSqlDatabase db = QSqlDatabase::addDatabase(QLatin1String(qtDriverFor(engine)), name);
+    // The connection keeps its own reference: Qt forgets its named connections when an
+    // application object ends, and a module may make and end one inside a host without one.
+    conn->m_db = QSqlDatabase::addDatabase(QLatin1String(qtDriverFor(engine)), name);
     if (engine == Engine::Sqlite)
-        openSqlite(db, params);
+        conn->m_sqlite = openSqlite(conn->m_db, params);
     else
-        openServer(db, engine, params);
+        openServer(conn->m_db, engine, params);
     return conn;
 }
 
@@ -314,7 +441,7 @@ Connection& Connection::fromHandle(ConnectionHandle handle)
 
 QSqlDatabase Connection::database() const
 {
-    return QSqlDatabase::database(m_qtName, false);
+    return m_db;
 }
 
 int Connection::cachedStatementCount() const
@@ -324,6 +451,8 @@ int Connection::cachedStatementCount() const
 
 ResultSet Connection::execute(const QString& sql, const QVector<QVariant>& values, bool wantRows)
 {
+    if (m_sqlite && !values.isEmpty())
+        return executeSqlite(sql, values, wantRows);
     const Engine eng = engine();
     // Statements without parameters run directly: servers prepare only plain DML, and
     // such statements (DDL, blocks, role and session settings) gain nothing from it.
@@ -338,8 +467,8 @@ ResultSet Connection::execute(const QString& sql, const QVector<QVariant>& value
             throw DbError(errorText(e), e.nativeErrorCode());
         }
         q = direct.get();
-    } else {
-        q = m_cache->find(sql);
+    } else if (Cache::Entry* cached = m_cache->find(sql)) {
+        q = cached->query.get();
     }
     if (!q) {
         auto fresh = std::make_unique<QSqlQuery>(database());
@@ -347,7 +476,7 @@ ResultSet Connection::execute(const QString& sql, const QVector<QVariant>& value
         fresh->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
         if (!fresh->prepare(sql))
             throw DbError(errorText(fresh->lastError()), fresh->lastError().nativeErrorCode());
-        q = m_cache->insert(sql, std::move(fresh));
+        q = m_cache->insert({sql, std::move(fresh), nullptr})->query.get();
     }
     for (int i = 0; i < values.size(); ++i) {
         const QVariant v = toEngineValue(eng, values.at(i));
@@ -382,6 +511,39 @@ ResultSet Connection::execute(const QString& sql, const QVector<QVariant>& value
         }
     }
     q->finish();
+    return rs;
+}
+
+ResultSet Connection::executeSqlite(const QString& sql, const QVector<QVariant>& values, bool wantRows)
+{
+    Cache::Entry* entry = m_cache->find(sql);
+    if (!entry)
+        entry = m_cache->insert({sql, nullptr, prepareSqlite(m_sqlite, sql, int(values.size()))});
+    SqliteStatement& st = *entry->sqlite;
+    if (st.markers.size() != values.size())
+        throw DbError(QStringLiteral("Statement expects %1 values, %2 given")
+                          .arg(st.markers.size())
+                          .arg(values.size()));
+    SqliteResetGuard guard{st.stmt};
+    for (int i = 0; i < values.size(); ++i)
+        if (st.markers.at(i) > 0)
+            bindSqlite(m_sqlite, st.stmt, st.markers.at(i), toEngineValue(Engine::Sqlite, values.at(i)));
+    ResultSet rs;
+    const int n = int(st.columns.size());
+    const bool copy = wantRows && n > 0;
+    if (copy)
+        rs.columns = st.columns;
+    int rc;
+    while ((rc = sqlite3_step(st.stmt)) == SQLITE_ROW) {
+        if (!copy)
+            continue;
+        QVector<QVariant> row(n);
+        for (int c = 0; c < n; ++c)
+            row[c] = sqliteColumn(st.stmt, c);
+        rs.rows.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE)
+        throwSqlite(m_sqlite);
     return rs;
 }
 

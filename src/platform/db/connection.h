@@ -10,6 +10,8 @@
 #include <QVector>
 #include <memory>
 
+struct sqlite3;
+
 namespace vorna::db {
 
 // Opaque handle of an open connection: what a host hands to a module. It is the address of
@@ -19,8 +21,10 @@ using ConnectionHandle = void*;
 
 struct ResultSet
 {
-    QStringList columns;             // names as the engine returns them
-    QVector<QVector<QVariant>> rows; // client-side copy
+    QStringList columns; // names as the engine returns them
+    // Client-side copy. Dates the plant keeps as text (SQLite) come as StoredDateTime:
+    // plainValue() makes them QDateTime.
+    QVector<QVector<QVariant>> rows;
 };
 
 // One open connection of the layer: a Qt SQL connection, its engine's dialect and the
@@ -52,10 +56,13 @@ public:
 
 private:
     Connection(const QString& qtName, const Dialect& dialect);
+    ResultSet executeSqlite(const QString& sql, const QVector<QVariant>& values, bool wantRows);
     struct Cache;
     QString m_qtName;
+    QSqlDatabase m_db;
     const Dialect* m_dialect;
     std::unique_ptr<Cache> m_cache;
+    sqlite3* m_sqlite = nullptr; // the SQLite library's handle behind Qt's driver, on SQLite only
 };
 
 // Parses a NAME=value parameter list; names compare without regard to case.

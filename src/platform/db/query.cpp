@@ -3,6 +3,7 @@
 #include "database.h"
 #include "db_error.h"
 #include "sql_text.h"
+#include "stored_date.h"
 
 #include <QFile>
 #include <QLocale>
@@ -44,34 +45,40 @@ QString Field::name() const
     return m_query->m_columns.at(m_index);
 }
 
+const QVariant& Field::raw() const
+{
+    static const QVariant none;
+    if (m_query->m_row < 0)
+        return none;
+    return m_query->m_rows.at(m_query->m_row).at(m_index);
+}
+
 QVariant Field::asVariant() const
 {
-    if (m_query->m_row < 0)
-        return QVariant();
-    return m_query->m_rows.at(m_query->m_row).at(m_index);
+    return plainValue(raw());
 }
 
 bool Field::isNull() const
 {
-    return asVariant().isNull();
+    return raw().isNull();
 }
 
 QString Field::asString() const
 {
-    const QVariant v = asVariant();
+    const QVariant& v = raw();
     if (v.isNull())
         return QString();
+    if (v.metaType() == QMetaType::fromType<StoredDateTime>())
+        return v.value<StoredDateTime>().toDisplayString();
     switch (v.typeId()) {
     case QMetaType::Double:
         return numberText(v.toDouble());
     case QMetaType::QDateTime: {
         const QDateTime dt = v.toDateTime();
-        if (dt.time() == QTime(0, 0))
-            return dt.toString(QStringLiteral("dd/MM/yyyy"));
-        return dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        return StoredDateTime{dt.date(), dt.time()}.toDisplayString();
     }
     case QMetaType::QDate:
-        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        return StoredDateTime{v.toDate(), QTime()}.toDisplayString();
     default:
         return v.toString();
     }
@@ -79,7 +86,7 @@ QString Field::asString() const
 
 double Field::asFloat() const
 {
-    const QVariant v = asVariant();
+    const QVariant v = asVariant(); // a stored date becomes a date, refused below
     if (v.isNull())
         return 0.0;
     if (v.typeId() == QMetaType::QString) {
@@ -96,7 +103,7 @@ double Field::asFloat() const
 
 qint64 Field::asInteger() const
 {
-    const QVariant v = asVariant();
+    const QVariant v = asVariant(); // a stored date becomes a date, refused below
     if (v.isNull())
         return 0;
     switch (v.typeId()) {
@@ -452,7 +459,7 @@ QVariant Query::value(int row, int column) const
 {
     if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_columns.size())
         return QVariant();
-    return m_rows.at(row).at(column);
+    return plainValue(m_rows.at(row).at(column));
 }
 
 QVariant& Query::cell(int column)

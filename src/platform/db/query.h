@@ -35,6 +35,7 @@ public:
 private:
     friend class Query;
     Field(Query* q, int index) : m_query(q), m_index(index) {}
+    const QVariant& raw() const; // as the row keeps it
     Query* m_query;
     int m_index;
 };

@@ -120,17 +120,26 @@ void TstDbLayer::typedBinding_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QVariant>("value");
-    QTest::newRow("text") << "text" << QVariant(QString("Câmara 1"));
-    QTest::newRow("integer") << "integer" << QVariant(qint64(1234567890123));
-    QTest::newRow("float") << "float" << QVariant(12.375);
-    QTest::newRow("date") << "date" << QVariant(QDate(2026, 3, 5));
-    QTest::newRow("datetime") << "datetime" << QVariant(QDateTime(QDate(2026, 3, 5), QTime(14, 30, 0)));
+    QTest::addColumn<QString>("text"); // as asString gives it back
+    QTest::newRow("text") << "text" << QVariant(QString("Câmara 1")) << "Câmara 1";
+    QTest::newRow("integer") << "integer" << QVariant(qint64(1234567890123)) << "1234567890123";
+    QTest::newRow("float") << "float" << QVariant(12.375) << "12.375";
+    QTest::newRow("date") << "date" << QVariant(QDate(2026, 3, 5)) << "05/03/2026";
+    QTest::newRow("datetime") << "datetime" << QVariant(QDateTime(QDate(2026, 3, 5), QTime(14, 30, 0)))
+                              << "05/03/2026 14:30:00";
+    QTest::newRow("datetime at midnight")
+        << "datetime" << QVariant(QDateTime(QDate(2026, 12, 31), QTime(0, 0))) << "31/12/2026";
+    QTest::newRow("datetime one second past midnight")
+        << "datetime" << QVariant(QDateTime(QDate(2026, 1, 1), QTime(0, 0, 1))) << "01/01/2026 00:00:01";
+    QTest::newRow("datetime before year 1000")
+        << "datetime" << QVariant(QDateTime(QDate(999, 1, 2), QTime(3, 4, 5))) << "02/01/0999 03:04:05";
 }
 
 void TstDbLayer::typedBinding()
 {
     QFETCH(QString, kind);
     QFETCH(QVariant, value);
+    QFETCH(QString, text);
     const QString column = kind == "text" ? "txt" : (kind == "date" || kind == "datetime") ? "dt" : "num";
     Query ins;
     ins.setSql(QStringLiteral("insert into items (id, %1) values (:id, :v)").arg(column));
@@ -176,6 +185,14 @@ void TstDbLayer::typedBinding()
         QCOMPARE(f.asDateTime(), QDateTime(value.toDate(), QTime(0, 0)));
     else
         QCOMPARE(f.asDateTime(), value.toDateTime());
+    QCOMPARE(f.asString(), text);
+    if (column == "dt") {
+        // Every way of reading a date gives a local date and time, on every engine.
+        QCOMPARE(f.asVariant().typeId(), QMetaType::QDateTime);
+        QCOMPARE(f.asVariant().toDateTime().timeSpec(), Qt::LocalTime);
+        QCOMPARE(q.value(0, 1), f.asVariant());
+        QVERIFY_THROWS_EXCEPTION(DbError, f.asInteger());
+    }
 }
 
 void TstDbLayer::nullReadsAsEmptyZeroFalse()
