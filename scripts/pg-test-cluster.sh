@@ -2,6 +2,8 @@
 # Starts or stops a throwaway PostgreSQL cluster for the tests, listening only on a unix
 # socket in a temporary folder. "start" prints the environment the tests read:
 #   eval "$(scripts/pg-test-cluster.sh start)"   ...   scripts/pg-test-cluster.sh stop
+# "resume" starts the cluster already in the folder again, keeping its databases (the
+# benchmarks' generated plants); with no cluster there it is "start".
 set -euo pipefail
 
 PGBIN=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
@@ -19,7 +21,35 @@ as_postgres() {
   fi
 }
 
+print_env() {
+  echo "export VORNA_TEST_PGHOST='$BASE'"
+  echo "export VORNA_TEST_PGPORT='$PORT'"
+  echo "export VORNA_TEST_PGUSER='postgres'"
+}
+
+launch() {
+  # Loopback is closed: the socket folder is the only way in.
+  as_postgres "$PGBIN/pg_ctl -D '$DATA' -w -t 60 -l '$BASE/server.log' \
+    -o \"-k '$BASE' -c listen_addresses='' -p $PORT -c fsync=off -c synchronous_commit=off \
+    -c full_page_writes=off -c max_connections=200 -c shared_buffers=256MB\" start" >/dev/null \
+    || { cat "$BASE/server.log" >&2; exit 1; }
+  print_env
+}
+
 case "${1:-}" in
+  resume)
+    [ -n "$PGBIN" ] || { echo "PostgreSQL server binaries not found" >&2; exit 1; }
+    if [ -f "$DATA/PG_VERSION" ]; then
+      if as_postgres "$PGBIN/pg_ctl -D '$DATA' status" >/dev/null 2>&1; then
+        print_env
+        exit 0
+      fi
+      rm -f "$DATA/postmaster.pid" # left by a server that did not stop cleanly
+      launch
+      exit 0
+    fi
+    exec "$0" start
+    ;;
   start)
     [ -n "$PGBIN" ] || { echo "PostgreSQL server binaries not found" >&2; exit 1; }
     if [ -f "$DATA/postmaster.pid" ]; then
@@ -30,14 +60,7 @@ case "${1:-}" in
     chown postgres "$BASE" 2>/dev/null || true
     as_postgres "$PGBIN/initdb -D '$DATA' -A trust -U postgres -E UTF8 --locale=C.UTF-8" >"$BASE/initdb.log" 2>&1 \
       || { cat "$BASE/initdb.log" >&2; exit 1; }
-    # Loopback is closed: the socket folder is the only way in.
-    as_postgres "$PGBIN/pg_ctl -D '$DATA' -w -t 60 -l '$BASE/server.log' \
-      -o \"-k '$BASE' -c listen_addresses='' -p $PORT -c fsync=off -c synchronous_commit=off \
-      -c full_page_writes=off -c max_connections=200 -c shared_buffers=256MB\" start" >/dev/null \
-      || { cat "$BASE/server.log" >&2; exit 1; }
-    echo "export VORNA_TEST_PGHOST='$BASE'"
-    echo "export VORNA_TEST_PGPORT='$PORT'"
-    echo "export VORNA_TEST_PGUSER='postgres'"
+    launch
     ;;
   stop)
     if [ -f "$DATA/postmaster.pid" ]; then
@@ -46,7 +69,7 @@ case "${1:-}" in
     rm -rf "$BASE"
     ;;
   *)
-    echo "usage: $0 start|stop" >&2
+    echo "usage: $0 start|resume|stop" >&2
     exit 2
     ;;
 esac

@@ -69,20 +69,19 @@ Server postgresServer(const QString& cache)
     }
     const QString base = QDir(cache).filePath(QStringLiteral("pg"));
     const int port = 55442;
-    if (!QFileInfo::exists(base + QLatin1String("/data/postmaster.pid"))) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("VORNA_PG_TEST_DIR"), base);
-        env.insert(QStringLiteral("VORNA_PG_TEST_PORT"), QString::number(port));
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral("bash"),
-                {QStringLiteral(VORNA_SOURCE_DIR "/scripts/pg-test-cluster.sh"), QStringLiteral("start")});
-        if (!p.waitForFinished(120000) || p.exitCode() != 0)
-            fail(QStringLiteral("cannot start the benchmark's PostgreSQL server: %1")
-                     .arg(QString::fromUtf8(p.readAllStandardError())));
-        out() << "started PostgreSQL in " << base << " (stop: VORNA_PG_TEST_DIR=" << base
-              << " VORNA_PG_TEST_PORT=" << port << " scripts/pg-test-cluster.sh stop)" << Qt::endl;
-    }
+    // "resume" keeps the plants of an earlier run, also after the machine restarted.
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VORNA_PG_TEST_DIR"), base);
+    env.insert(QStringLiteral("VORNA_PG_TEST_PORT"), QString::number(port));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("bash"),
+            {QStringLiteral(VORNA_SOURCE_DIR "/scripts/pg-test-cluster.sh"), QStringLiteral("resume")});
+    if (!p.waitForFinished(120000) || p.exitCode() != 0)
+        fail(QStringLiteral("cannot start the benchmark's PostgreSQL server: %1")
+                 .arg(QString::fromUtf8(p.readAllStandardError())));
+    out() << "PostgreSQL in " << base << " (stop and delete its plants: VORNA_PG_TEST_DIR=" << base
+          << " VORNA_PG_TEST_PORT=" << port << " scripts/pg-test-cluster.sh stop)" << Qt::endl;
     return {base, port};
 }
 
