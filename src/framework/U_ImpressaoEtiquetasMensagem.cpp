@@ -35,9 +35,6 @@ TF_ImpressaoEtiquetasMensagem::TF_ImpressaoEtiquetasMensagem(QWidget* parent) : 
     panel.setColor(QPalette::Window, QApplication::palette("QMenu").color(QPalette::Window));
     Panel1->setPalette(panel);
 
-    SpeedButton2->setIcon(style()->standardIcon(QStyle::SP_DialogYesButton));
-    SpeedButton1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    SpeedButton3->setIcon(style()->standardIcon(QStyle::SP_DialogNoButton));
     for (QPushButton* button : {SpeedButton2, SpeedButton1, SpeedButton3})
         vorna::widgets::clickOnAccessKey(button);
 
@@ -105,6 +102,13 @@ void TF_ImpressaoEtiquetasMensagem::reject()
 
 void TF_ImpressaoEtiquetasMensagem::showEvent(QShowEvent* event)
 {
+    // The answers' icons are set when a message first shows: loading the style's pictures
+    // loads every image-format plug-in, and screens make this window at start-up.
+    if (SpeedButton1->icon().isNull()) {
+        SpeedButton2->setIcon(style()->standardIcon(QStyle::SP_DialogYesButton));
+        SpeedButton1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+        SpeedButton3->setIcon(style()->standardIcon(QStyle::SP_DialogNoButton));
+    }
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;

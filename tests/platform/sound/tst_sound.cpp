@@ -5,6 +5,7 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
+#include <dlfcn.h>
 
 using namespace vorna::sound;
 
@@ -27,6 +28,14 @@ QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArra
     return file.fileName();
 }
 
+bool multimediaLoaded()
+{
+    void* lib = dlopen("libQt6Multimedia.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (lib)
+        dlclose(lib);
+    return lib != nullptr;
+}
+
 } // namespace
 
 class TstSound : public QObject
@@ -41,6 +50,7 @@ private slots:
     void playsLoadedFileOnly();
     void renamingClosesTheLoadedFile();
     void beepAndPlayGoToInstalledOutput();
+    void audioLibrariesLoadWhenASoundFirstPlays();
     void speakersNeverFailOrWait_data();
     void speakersNeverFailOrWait();
 };
@@ -152,6 +162,18 @@ void TstSound::beepAndPlayGoToInstalledOutput()
     QCOMPARE(&SoundOutput::current(), speakers);
 }
 
+void TstSound::audioLibrariesLoadWhenASoundFirstPlays()
+{
+    QTemporaryDir dir;
+    SoundPlayer player;
+    player.setFileName(writeFile(dir, "Ok.wav", silentWav()));
+    QVERIFY(!multimediaLoaded());
+    QVERIFY(player.open()); // as a screen does when it shows
+    QVERIFY(!multimediaLoaded());
+    player.play();
+    QVERIFY(multimediaLoaded());
+}
+
 void TstSound::speakersNeverFailOrWait_data()
 {
     QTest::addColumn<QByteArray>("content");
@@ -160,6 +182,10 @@ void TstSound::speakersNeverFailOrWait_data()
     QTest::newRow("valid sound") << silentWav() << true << true;
     QTest::newRow("not a sound") << QByteArray("this is no WAV file") << true << false;
     QTest::newRow("cut short") << silentWav().left(30) << true << false;
+    QTest::newRow("no sound data") << silentWav().left(44 - 8) << true << false;
+    QTest::newRow("no format") << QByteArray("RIFF\x04\0\0\0WAVEdata\0\0\0\0", 20) << true << false;
+    QTest::newRow("a format Qt does not decode")
+        << QByteArray(silentWav()).replace(20, 2, QByteArray("\x55\0", 2)) << true << true;
     QTest::newRow("missing") << QByteArray() << false << false;
 }
 
