@@ -17,6 +17,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QRegularExpression>
+#include <QShowEvent>
 #include <stdexcept>
 
 using namespace vorna::framework;
@@ -102,8 +103,6 @@ TF_Erro::TF_Erro(QWidget* parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(479, 208);
 
-    Image1->setPixmap(backgroundPicture());
-    Image2->setPixmap(exclamationPicture());
     Image1->lower();
     vorna::widgets::clickOnAccessKey(SpeedButton1);
 
@@ -124,6 +123,17 @@ TF_Erro::TF_Erro(QWidget* parent) : QDialog(parent)
     connect(Copiarinformaestcnicas1, &QAction::triggered, this, [this] {
         guarded(Copiarinformaestcnicas1, [this] { Copiarinformaestcnicas1Click(Copiarinformaestcnicas1); });
     });
+}
+
+void TF_Erro::showEvent(QShowEvent* event)
+{
+    // Drawn when a failure first shows: the module makes this window at start-up, and the
+    // pictures (their bold italic face above all) would hold up every screen's opening.
+    if (Image1->pixmap().isNull()) {
+        Image1->setPixmap(backgroundPicture());
+        Image2->setPixmap(exclamationPicture());
+    }
+    QDialog::showEvent(event);
 }
 
 TF_Erro::~TF_Erro()

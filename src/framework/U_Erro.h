@@ -51,6 +51,9 @@ public slots:
     // Escape does nothing: the window answers only to OK, Enter and "Fechar".
     void reject() override {}
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void translateOrdinary(const QString& text);
     void translateAccounting();
