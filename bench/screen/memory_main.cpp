@@ -44,12 +44,18 @@ int main(int argc, char** argv)
     const QString loadBefore = benchscreen::loadAverage();
 
     QTextStream out(stdout);
-    std::vector<double> screen, bare, loaded, shown, screenAnon, screenFile, bareAnon, bareFile;
+    using benchscreen::Kind;
+    std::vector<double> screen, bare, text, loaded, shown, screenAnon, screenFile, bareAnon, bareFile;
     for (int i = 0; i < runs; ++i) {
-        for (const bool isBare : {true, false}) {
+        for (const Kind kind : {Kind::Bare, Kind::BareWithText, Kind::Screen}) {
             benchscreen::HostRun run;
-            if (!benchscreen::spawnKind(setup, isBare, run))
+            if (!benchscreen::spawnKind(setup, kind, run))
                 return 1;
+            if (kind == Kind::BareWithText) {
+                text.push_back(double(run.hwmKb));
+                continue;
+            }
+            const bool isBare = kind == Kind::Bare;
             (isBare ? bare : screen).push_back(double(run.hwmKb));
             (isBare ? bareAnon : screenAnon).push_back(double(run.anonKb));
             (isBare ? bareFile : screenFile).push_back(double(run.fileKb));
@@ -78,6 +84,11 @@ int main(int argc, char** argv)
                .arg(bareMedian / 1024, 0, 'f', 1)
                .arg(benchscreen::percentile(bare, 0) / 1024, 0, 'f', 1)
                .arg(benchscreen::percentile(bare, 1) / 1024, 0, 'f', 1);
+    // Not a goal: how much of the gap is the font system, which the first text of a process starts.
+    out << QStringLiteral(
+               "the same dialog with one line of text: VmHWM median %1 MB; label screen %2x that\n")
+               .arg(benchscreen::percentile(text, 0.5) / 1024, 0, 'f', 1)
+               .arg(screenMedian / benchscreen::percentile(text, 0.5), 0, 'f', 2);
     out << QStringLiteral("resident at the end, heap / mapped files (medians): label screen %1 / %2 MB, "
                           "bare window %3 / %4 MB\n")
                .arg(benchscreen::percentile(screenAnon, 0.5) / 1024, 0, 'f', 1)

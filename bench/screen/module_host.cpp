@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTest>
@@ -118,6 +119,10 @@ int runHost(int& argc, char** argv, const HostSetup& setup)
         clock.start();
         QDialog window;
         window.resize(990, 614);
+        if (setup.text) {
+            auto* line = new QLabel(QStringLiteral("Consulta de Etiquetas"), &window);
+            line->move(20, 20);
+        }
         window.show();
         if (!waitPainted(watch))
             return fail(QStringLiteral("the bare window was never painted"));
@@ -201,6 +206,8 @@ QStringList childArguments(const HostSetup& setup)
                   QStringLiteral("--module"), setup.module};
     if (!setup.box.isEmpty())
         a << QStringLiteral("--box") << setup.box;
+    if (setup.text)
+        a << QStringLiteral("--text");
     return a;
 }
 
@@ -215,6 +222,7 @@ HostSetup childSetup(const QStringList& arguments)
     setup.plant = value("--plant");
     setup.module = value("--module");
     setup.box = value("--box");
+    setup.text = arguments.contains(QLatin1String("--text"));
     return setup;
 }
 
@@ -287,14 +295,15 @@ bool parseParent(const QString& description, int defaultRuns, ParentRun& parent)
     return !parent.setup.plant.isEmpty();
 }
 
-bool spawnKind(const HostSetup& setup, bool bare, HostRun& run)
+bool spawnKind(const HostSetup& setup, Kind kind, HostRun& run)
 {
     HostSetup s = setup;
-    s.bare = bare;
+    s.bare = kind != Kind::Screen;
+    s.text = kind == Kind::BareWithText;
     QString error;
     if (spawn(QCoreApplication::applicationFilePath(), s, run, error))
         return true;
-    QTextStream(stderr) << (bare ? "bare window: " : "label screen: ") << error << Qt::endl;
+    QTextStream(stderr) << (s.bare ? "bare window: " : "label screen: ") << error << Qt::endl;
     return false;
 }
 

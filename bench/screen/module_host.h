@@ -25,6 +25,7 @@ struct HostSetup
     QString plant;     // SQLite plant folder
     QString module;    // libvorna_label.so
     bool bare = false; // a bare QDialog instead of the module
+    bool text = false; // the bare dialog shows one line of text (the process's fonts start)
     QString box;       // when set: read this box number into the screen (memory bench)
 };
 
@@ -59,6 +60,12 @@ struct ParentRun
 bool parseParent(const QString& description, int defaultRuns, ParentRun& parent);
 
 // One fresh process of either kind; a failure is printed with the kind's name.
-bool spawnKind(const HostSetup& setup, bool bare, HostRun& run);
+enum class Kind
+{
+    Screen,       // the module's label screen
+    Bare,         // an empty dialog of the screen's size
+    BareWithText, // the same dialog with one line of text in it
+};
+bool spawnKind(const HostSetup& setup, Kind kind, HostRun& run);
 
 } // namespace benchscreen

@@ -27,18 +27,19 @@ int main(int argc, char** argv)
     const QString loadBefore = benchscreen::loadAverage();
 
     QTextStream out(stdout);
-    std::vector<double> screen, bare, load, sync, show, paint;
-    // Alternating, so that a busy spell of the machine weighs on both kinds alike. One untimed
-    // pair first: the files come into the page cache.
+    using benchscreen::Kind;
+    std::vector<double> screen, bare, text, load, sync, show, paint;
+    // Alternating, so that a busy spell of the machine weighs on every kind alike. One untimed
+    // round first: the files come into the page cache.
     for (int i = 0; i <= runs; ++i) {
-        for (const bool isBare : {true, false}) {
+        for (const Kind kind : {Kind::Bare, Kind::BareWithText, Kind::Screen}) {
             benchscreen::HostRun run;
-            if (!benchscreen::spawnKind(setup, isBare, run))
+            if (!benchscreen::spawnKind(setup, kind, run))
                 return 1;
             if (i == 0)
                 continue;
-            (isBare ? bare : screen).push_back(run.ms);
-            if (!isBare) {
+            (kind == Kind::Bare ? bare : kind == Kind::BareWithText ? text : screen).push_back(run.ms);
+            if (kind == Kind::Screen) {
                 load.push_back(run.loadMs);
                 sync.push_back(run.syncMs);
                 show.push_back(run.showMs);
@@ -67,6 +68,13 @@ int main(int argc, char** argv)
                .arg(bareMedian, 0, 'f', 1)
                .arg(benchscreen::percentile(bare, 0), 0, 'f', 1)
                .arg(benchscreen::percentile(bare, 1), 0, 'f', 1);
+    // Not a goal: how much of the gap is the font system, which the first text of a process starts.
+    out << QStringLiteral("the same dialog with one line of text: median %1 ms (min %2, max %3); "
+                          "label screen %4x that\n")
+               .arg(benchscreen::percentile(text, 0.5), 0, 'f', 1)
+               .arg(benchscreen::percentile(text, 0), 0, 'f', 1)
+               .arg(benchscreen::percentile(text, 1), 0, 'f', 1)
+               .arg(screenMedian / benchscreen::percentile(text, 0.5), 0, 'f', 2);
     out << QStringLiteral("goal <= 300 ms: %1; goal <= 1.5x the bare window: %2x, %3\n")
                .arg(screenMedian <= 300 ? "met" : "MISSED")
                .arg(ratio, 0, 'f', 2)
