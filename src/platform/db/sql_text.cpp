@@ -74,14 +74,22 @@ ParsedSql ParsedSql::parse(const QString& sql)
     QString current;
     const qsizetype n = sql.size();
     qsizetype i = 0;
+    bool afterSemicolon = false;
     while (i < n) {
         const qsizetype skipped = skipQuoted(sql, i);
         if (skipped != i) {
-            current += engineSafe(QStringView(sql).mid(i, skipped - i));
+            const QStringView span = QStringView(sql).mid(i, skipped - i);
+            if (afterSemicolon && !span.startsWith(u"--") && !span.startsWith(u"/*"))
+                p.moreThanOneStatement = true;
+            current += engineSafe(span);
             i = skipped;
             continue;
         }
         const QChar c = sql.at(i);
+        if (c == u';')
+            afterSemicolon = true;
+        else if (afterSemicolon && !c.isSpace())
+            p.moreThanOneStatement = true;
         const bool prevColon = i > 0 && sql.at(i - 1) == u':';
         if (c == u':' && !prevColon && i + 1 < n && isNameChar(sql.at(i + 1)) && sql.at(i + 1) != u'$') {
             qsizetype j = i + 1;

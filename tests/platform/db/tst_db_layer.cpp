@@ -36,6 +36,8 @@ private slots:
     void cachedEditsStayOnClient();
     void closingDatabaseClosesItsDataSets();
     void statementsArePreparedOnce();
+    void failedRunLeavesStatementUsable();
+    void secondStatementIsNeverRun();
     void lostConnectionRaises();
 
 private:
@@ -444,6 +446,36 @@ void TstDbLayer::statementsArePreparedOnce()
     q.open();
     QCOMPARE(q.fieldByName("txt").asString(), QString("dois"));
     QCOMPARE(m_db->connection().cachedStatementCount(), cached);
+}
+
+void TstDbLayer::failedRunLeavesStatementUsable()
+{
+    Query ins;
+    ins.setSql("insert into items (id, txt) values (:id, :t)");
+    ins.paramByName("t").setAsString("repetido");
+    ins.paramByName("id").setAsInteger(1); // taken
+    QVERIFY_THROWS_EXCEPTION(DbError, ins.execSql());
+    ins.paramByName("id").setAsInteger(50);
+    ins.execSql();
+    Query q;
+    q.setSql("select txt from items where id = :id");
+    q.paramByName("id").setAsInteger(50);
+    q.open();
+    QCOMPARE(q.fieldByName("txt").asString(), QString("repetido"));
+}
+
+void TstDbLayer::secondStatementIsNeverRun()
+{
+    // A text is one statement: a second one after a semicolon is refused, never run.
+    Query q;
+    q.setSql("select txt from items where id = :id; delete from items");
+    q.paramByName("id").setAsInteger(1);
+    QVERIFY_THROWS_EXCEPTION(DbError, q.open());
+    Query count;
+    count.setSql("select count(*) AS n from items where id > :none");
+    count.paramByName("none").setAsInteger(0);
+    count.open();
+    QCOMPARE(count.fieldByName("n").asInteger(), 3);
 }
 
 void TstDbLayer::lostConnectionRaises()

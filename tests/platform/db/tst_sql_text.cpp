@@ -11,6 +11,8 @@ private slots:
     void parse_data();
     void parse();
     void piecesRebuildText();
+    void secondStatementFound_data();
+    void secondStatementFound();
 };
 
 void TstSqlText::parse_data()
@@ -57,6 +59,27 @@ void TstSqlText::piecesRebuildText()
         rebuilt += ':' + p.names.at(p.occurrences.at(i)) + p.pieces.at(i + 1);
     QCOMPARE(rebuilt, sql);
     QCOMPARE(p.occurrences, (QVector<int>{0, 1, 0}));
+}
+
+void TstSqlText::secondStatementFound_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("more");
+    QTest::newRow("one") << "select 1 from t where a = :a" << false;
+    QTest::newRow("final semicolon") << "select 1 from t where a = :a;  \n" << false;
+    QTest::newRow("comments after the end") << "select 1 from t; -- done\n/* tag */" << false;
+    QTest::newRow("semicolon in a literal") << "select 'a;b' from t where a = :a" << false;
+    QTest::newRow("semicolon in a comment") << "select 1 /* a; b */ from t -- c; d\n" << false;
+    QTest::newRow("semicolon in a dollar body") << "select $$a; b$$ from t" << false;
+    QTest::newRow("second statement") << "select 1 from t where a = :a; delete from t" << true;
+    QTest::newRow("second statement, a literal") << "select 1 from t;'x'" << true;
+}
+
+void TstSqlText::secondStatementFound()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, more);
+    QCOMPARE(ParsedSql::parse(sql).moreThanOneStatement, more);
 }
 
 QTEST_GUILESS_MAIN(TstSqlText)
