@@ -1,6 +1,7 @@
 #include "connection.h"
 
 #include "db_error.h"
+#include "sql_text.h"
 #include "sqlite_functions.h"
 #include "stored_date.h"
 
@@ -20,6 +21,8 @@
 namespace vorna::db {
 
 namespace {
+
+const QString kOneStatementOnly = QStringLiteral("Only one statement may be run at a time");
 
 QMutex& registryMutex()
 {
@@ -253,7 +256,7 @@ std::unique_ptr<SqliteStatement> prepareSqlite(sqlite3* db, const QString& sql, 
         const bool more = rest != nullptr;
         sqlite3_finalize(rest);
         if (rc != SQLITE_OK || more)
-            throw DbError(QStringLiteral("Only one statement may be run at a time"));
+            throw DbError(kOneStatementOnly);
     }
     const int n = sqlite3_column_count(st->stmt);
     st->columns.reserve(n);
@@ -471,6 +474,10 @@ ResultSet Connection::execute(const QString& sql, const QVector<QVariant>& value
         q = cached->query.get();
     }
     if (!q) {
+        // Qt's PostgreSQL client prepares with one simple query, which would run a second
+        // statement of the text at once; SQLite's is refused where it is prepared, below.
+        if (eng == Engine::PostgreSql && ParsedSql::parse(sql).moreThanOneStatement)
+            throw DbError(kOneStatementOnly);
         auto fresh = std::make_unique<QSqlQuery>(database());
         fresh->setForwardOnly(true);
         fresh->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);

@@ -313,10 +313,6 @@ void Query::run(bool wantRows)
         m_rendered.clear();
     }
     const ParsedSql& parsed = m_parsed;
-    // PostgreSQL's client prepares a text with a second statement in it by running that second
-    // statement at once; SQLite's library refuses such a text itself.
-    if (parsed.moreThanOneStatement && !parsed.names.isEmpty() && dialect.engine() == Engine::PostgreSql)
-        throw DbError(QStringLiteral("Only one statement may be run at a time"));
 
     QVector<QVariant> distinct;
     QStringList casts;
