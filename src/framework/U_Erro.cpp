@@ -96,11 +96,24 @@ void execFragment(Fragment f)
 
 } // namespace
 
-TF_Erro::TF_Erro(QWidget* parent) : QDialog(parent)
+// Ui::TF_Erro() value-initialises the widget pointers: null until the contents are made.
+TF_Erro::TF_Erro(QWidget* parent, Contents contents) : QDialog(parent), Ui::TF_Erro()
 {
+    setObjectName(QStringLiteral("TF_Erro"));
+    setWindowTitle(QStringLiteral("Mensagem"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setFixedSize(479, 208);
+    if (contents == Contents::Now)
+        makeContents();
+}
+
+void TF_Erro::makeContents()
+{
+    if (m_hasContents)
+        return;
+    m_hasContents = true;
     vorna::widgets::installFontSubstitutes();
     Ui::TF_Erro::setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(479, 208);
 
     Image1->lower();
@@ -123,6 +136,15 @@ TF_Erro::TF_Erro(QWidget* parent) : QDialog(parent)
     connect(Copiarinformaestcnicas1, &QAction::triggered, this, [this] {
         guarded(Copiarinformaestcnicas1, [this] { Copiarinformaestcnicas1Click(Copiarinformaestcnicas1); });
     });
+}
+
+void TF_Erro::setVisible(bool visible)
+{
+    // Every way of showing (show, exec, open) comes here before the window is on screen,
+    // while new children still show with it.
+    if (visible)
+        makeContents();
+    QDialog::setVisible(visible);
 }
 
 void TF_Erro::showEvent(QShowEvent* event)
@@ -169,6 +191,7 @@ void TF_Erro::Translate(QObject*, const std::exception& e)
 
 void TF_Erro::translateOrdinary(const QString& text)
 {
+    makeContents();
     sMensagemTecnica = text;
     QString shown;
     try {
@@ -238,7 +261,8 @@ void TF_Erro::SpeedButton1Click(QObject*)
 QString TF_Erro::technicalInformation() const
 {
     // The memo's lines, each followed by a line break; a final break starts no extra line.
-    QStringList lines = Memo1->toPlainText().split(u'\n');
+    // A window that has shown nothing yet has no memo, and no lines.
+    QStringList lines = Memo1 ? Memo1->toPlainText().split(u'\n') : QStringList{QString()};
     if (lines.last().isEmpty())
         lines.removeLast();
     QString shown;

@@ -22,8 +22,19 @@ class TF_Erro : public QDialog, public Ui::TF_Erro
 {
     Q_OBJECT
 public:
-    explicit TF_Erro(QWidget* parent = nullptr);
+    // When the window's widgets are made. The module's window lives from start-up on but is
+    // rarely seen: it makes them when it first shows, so that start-up does not pay for them.
+    // Until then its widget pointers are null.
+    enum class Contents
+    {
+        Now,
+        OnFirstShow
+    };
+
+    explicit TF_Erro(QWidget* parent = nullptr, Contents contents = Contents::Now);
     ~TF_Erro() override;
+
+    bool hasContents() const { return m_hasContents; }
 
     QMenu* PopupMenu1 = nullptr;
 
@@ -47,6 +58,8 @@ public:
     // The text of the clipboard entry, as Copiarinformaestcnicas1Click builds it.
     QString technicalInformation() const;
 
+    void setVisible(bool visible) override;
+
 public slots:
     // Escape does nothing: the window answers only to OK, Enter and "Fechar".
     void reject() override {}
@@ -55,6 +68,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void makeContents();
+    bool m_hasContents = false;
+
     void translateOrdinary(const QString& text);
     void translateAccounting();
 };

@@ -88,7 +88,7 @@ void startUp()
     // 4th F_PesquisaGlobal5Report: created here with the search dialogs.
     // 5th the error window.
     if (!F_Erro)
-        F_Erro = new TF_Erro();
+        F_Erro = new TF_Erro(nullptr, TF_Erro::Contents::OnFirstShow);
     // 6th the data module.
     if (!DataModule_Library)
         DataModule_Library = new TDataModule_Library();

@@ -1,6 +1,7 @@
 #include "history_card_view.h"
 
 #include "application.h"
+#include "fonts.h"
 #include "label_lookup.h"
 #include "query.h"
 
@@ -278,10 +279,8 @@ HistoryCardView::HistoryCardView(QWidget* parent)
 
 QFont HistoryCardView::normalFont()
 {
-    QFont f;
-    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                   QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"),
-                   QStringLiteral("Liberation Sans")});
+    vorna::widgets::installFontSubstitutes();
+    QFont f(QStringLiteral("MS Sans Serif"));
     f.setStyleHint(QFont::SansSerif);
     f.setPixelSize(11);
     return f;

@@ -136,7 +136,8 @@ private slots:
         vorna::session::setShortDateFormat(QStringLiteral("dd/mm/yyyy"));
         m_plant = std::make_unique<TestPlant>();
         m_db = m_plant->connect(kAlias);
-        m_window = std::make_unique<TF_Erro>();
+        // As the module makes it: its widgets come with the first failure shown.
+        m_window = std::make_unique<TF_Erro>(nullptr, TF_Erro::Contents::OnFirstShow);
     }
 
     void cleanupTestCase()
@@ -151,6 +152,25 @@ private slots:
         vorna::testplant::execSql(kAlias, QStringLiteral("delete from vorna_fis.inconsistencia_pendente"));
         vorna::testplant::execSql(kAlias,
                                   QStringLiteral("delete from vorna_fis.inconsistencia_contabilizacao"));
+    }
+
+    void contentsComeWithTheFirstShow()
+    {
+        TF_Erro w(nullptr, TF_Erro::Contents::OnFirstShow);
+        QVERIFY(!w.hasContents());
+        QVERIFY(!w.Memo1);
+        QCOMPARE(w.size(), QSize(479, 208));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Mensagem"));
+        // Copying before anything was shown gives the empty entries, not a crash.
+        QCOMPARE(w.technicalInformation(), QStringLiteral("****** Mensagem Exibida ******\r\n\r\n\r\n"
+                                                          "****** Mensagem Técnica ******\r\n\r\n"));
+        w.show();
+        QVERIFY(w.hasContents());
+        QVERIFY(w.Memo1->isVisible());
+        QVERIFY(w.SpeedButton1->isVisible());
+        QCOMPARE(w.Memo1->geometry(), QRect(159, 71, 305, 90));
+        QCOMPARE(w.Image2->pixmap().size(), QSize(48, 49));
+        QCOMPARE(w.size(), QSize(479, 208));
     }
 
     void layout()

@@ -14,10 +14,12 @@
 #include "module_format.h"
 #include "test_plant.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 #include <optional>
 
@@ -104,7 +106,8 @@ private slots:
         QVERIFY(DataModule_Library);
         QVERIFY(F_Erro); // the error window exists, hidden, before any failure
         QVERIFY(!F_Erro->isVisible());
-        QVERIFY(!ownsApplication()); // the test's QApplication is shared
+        QVERIFY(!F_Erro->hasContents()); // its widgets wait for a failure to show
+        QVERIFY(!ownsApplication());     // the test's QApplication is shared
         QVERIFY(!DataModule_Library->Database1->connected());
         QCOMPARE(Database::find(QStringLiteral("data_base")), DataModule_Library->Database1);
         QCOMPARE(activeLanguage(), 1);
@@ -165,6 +168,30 @@ private slots:
         QVERIFY(!db->ownsConnection());
         QVERIFY(afterConnectSteps.isEmpty()); // attaching is no connection of the module's own
         QCOMPARE(sessionRowCount(kHost), 0);
+    }
+
+    void failureShowsTheErrorWindow()
+    {
+        // The error window made at start-up shows a failure raised in any event handler,
+        // its widgets made on the way.
+        vorna::host::dbSync(m_host->handle());
+        QString memo;
+        QTimer answer;
+        answer.setInterval(0);
+        connect(&answer, &QTimer::timeout, this, [&memo] {
+            auto* erro = qobject_cast<TF_Erro*>(QApplication::activeModalWidget());
+            if (!erro || !erro->isVisible())
+                return;
+            memo = erro->Memo1->toPlainText();
+            QTest::mouseClick(erro->SpeedButton1, Qt::LeftButton);
+        });
+        answer.start();
+        vorna::app::Application::instance().guarded(
+            nullptr, [] { throw vorna::db::DbError(QStringLiteral("ORA-20123: Lote bloqueado")); });
+        answer.stop();
+        QCOMPARE(memo, QStringLiteral("Lote bloqueado"));
+        QVERIFY(F_Erro->hasContents());
+        QVERIFY(!F_Erro->isVisible());
     }
 
     void queriesRunOnTheHostConnection()

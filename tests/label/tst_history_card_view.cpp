@@ -1,6 +1,7 @@
 // The history cards on screen: size and number of visible cards, what a card paints, and the
 // current card following the history query's current row and the other way round.
 
+#include "fonts.h"
 #include "history_card_view.h"
 #include "label_fixture.h"
 #include "label_lookup.h"
@@ -149,6 +150,12 @@ void TstHistoryCardView::cardSizeAndThreeVisible()
         QVERIFY2(viewport.contains(m_view->visualRect(m_view->historyModel()->index(row))),
                  qPrintable(QString::number(row)));
     QVERIFY(!viewport.intersects(m_view->visualRect(m_view->historyModel()->index(3))));
+    // The cards' normal font is the screen's 11-pixel "MS Sans Serif", drawn with the same
+    // installed face as every other text of the screen in that font.
+    vorna::widgets::installFontSubstitutes(); // as every screen of the module does
+    const QFontInfo cards(m_view->font());
+    QCOMPARE(cards.pixelSize(), 11);
+    QCOMPARE(cards.family(), QFontInfo(QFont(QStringLiteral("MS Sans Serif"))).family());
 }
 
 void TstHistoryCardView::modelCarriesTheCardTexts_data()
