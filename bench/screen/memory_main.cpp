@@ -80,10 +80,12 @@ int main(int argc, char** argv)
                .arg(benchscreen::percentile(loaded, 0.5) / 1024, 0, 'f', 1);
     out << QStringLiteral("  the screen painted, before the read: VmHWM median %1 MB\n")
                .arg(benchscreen::percentile(shown, 0.5) / 1024, 0, 'f', 1);
-    out << QStringLiteral("bare QDialog 990x614: VmHWM median %1 MB (min %2, max %3)\n")
+    out << QStringLiteral("bare QDialog %4x%5: VmHWM median %1 MB (min %2, max %3)\n")
                .arg(bareMedian / 1024, 0, 'f', 1)
                .arg(benchscreen::percentile(bare, 0) / 1024, 0, 'f', 1)
-               .arg(benchscreen::percentile(bare, 1) / 1024, 0, 'f', 1);
+               .arg(benchscreen::percentile(bare, 1) / 1024, 0, 'f', 1)
+               .arg(benchscreen::kScreenSize.width())
+               .arg(benchscreen::kScreenSize.height());
     // Not a goal: how much of the gap is the font system, which the first text of a process starts.
     out << QStringLiteral(
                "the same dialog with one line of text: VmHWM median %1 MB; label screen %2x that\n")

@@ -118,7 +118,7 @@ int runHost(int& argc, char** argv, const HostSetup& setup)
     if (setup.bare) {
         clock.start();
         QDialog window;
-        window.resize(990, 614);
+        window.resize(kScreenSize);
         if (setup.text) {
             auto* line = new QLabel(QStringLiteral("Consulta de Etiquetas"), &window);
             line->move(20, 20);
@@ -155,6 +155,12 @@ int runHost(int& argc, char** argv, const HostSetup& setup)
         QWidget* screen = waitPainted(watch);
         if (!screen)
             return fail(QStringLiteral("the label screen was never painted"));
+        if (screen->size() != kScreenSize)
+            return fail(QStringLiteral("the label screen is %1x%2, the bare window %3x%4: make them one size")
+                            .arg(screen->width())
+                            .arg(screen->height())
+                            .arg(kScreenSize.width())
+                            .arg(kScreenSize.height()));
         run.ms = clock.nsecsElapsed() / 1e6;
         run.paintMs = run.ms - beforeSync - run.syncMs - run.showMs;
         run.shownHwmKb = peakResidentKb();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -60,6 +61,10 @@ struct ParentRun
 bool parseParent(const QString& description, int defaultRuns, ParentRun& parent);
 
 // One fresh process of either kind; a failure is printed with the kind's name.
+// The label screen's window: 990 by 614 below its 37-pixel tool bar. The bare windows are
+// made this size, so that both kinds paint the same area.
+inline constexpr QSize kScreenSize(990, 614 + 37);
+
 enum class Kind
 {
     Screen,       // the module's label screen

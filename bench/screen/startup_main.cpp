@@ -64,10 +64,12 @@ int main(int argc, char** argv)
                .arg(benchscreen::percentile(sync, 0.5), 0, 'f', 1)
                .arg(benchscreen::percentile(show, 0.5), 0, 'f', 1)
                .arg(benchscreen::percentile(paint, 0.5), 0, 'f', 1);
-    out << QStringLiteral("bare QDialog 990x614 (show to painted): median %1 ms (min %2, max %3)\n")
+    out << QStringLiteral("bare QDialog %4x%5 (show to painted): median %1 ms (min %2, max %3)\n")
                .arg(bareMedian, 0, 'f', 1)
                .arg(benchscreen::percentile(bare, 0), 0, 'f', 1)
-               .arg(benchscreen::percentile(bare, 1), 0, 'f', 1);
+               .arg(benchscreen::percentile(bare, 1), 0, 'f', 1)
+               .arg(benchscreen::kScreenSize.width())
+               .arg(benchscreen::kScreenSize.height());
     // Not a goal: how much of the gap is the font system, which the first text of a process starts.
     out << QStringLiteral("the same dialog with one line of text: median %1 ms (min %2, max %3); "
                           "label screen %4x that\n")

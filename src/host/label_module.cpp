@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QList>
 #include <QPointer>
-#include <QRegularExpression>
 #include <utility>
 
 namespace vorna::host {
@@ -67,8 +66,9 @@ QStringList textLines(const QString& text)
 {
     if (text.isEmpty())
         return {};
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    QStringList lines = text.split(lineBreak);
+    QString unified = text;
+    unified.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+    QStringList lines = unified.split(u'\n');
     if (lines.last().isEmpty())
         lines.removeLast();
     return lines;

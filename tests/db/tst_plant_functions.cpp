@@ -65,6 +65,8 @@ private slots:
 
     void oracleFunctions_data();
     void oracleFunctions();
+    void sqliteDateTexts_data();
+    void sqliteDateTexts();
     void decodeWithBoundText_data();
     void decodeWithBoundText();
     void companyIsPerConnection();
@@ -197,6 +199,69 @@ void TstPlantFunctions::oracleFunctions()
     } catch (const std::exception& e) {
         QFAIL(e.what());
     }
+}
+
+// SQLite keeps dates as text: the date functions read the stored form and the forms a loader
+// may leave, and hand back anything else untouched.
+void TstPlantFunctions::sqliteDateTexts_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("formatted");
+    QTest::addColumn<QString>("truncated");
+    QTest::newRow("stored form") << "2026-03-05 14:30:09"
+                                 << "05/03/2026 14:30:09"
+                                 << "2026-03-05 00:00:00";
+    QTest::newRow("date only") << "2026-03-05"
+                               << "05/03/2026 00:00:00"
+                               << "2026-03-05 00:00:00";
+    QTest::newRow("T separator") << "2026-03-05T14:30:09"
+                                 << "05/03/2026 14:30:09"
+                                 << "2026-03-05 00:00:00";
+    QTest::newRow("no seconds") << "2026-03-05 14:30"
+                                << "05/03/2026 14:30:00"
+                                << "2026-03-05 00:00:00";
+    QTest::newRow("fraction of a second") << "2026-03-05 14:30:09.250"
+                                          << "05/03/2026 14:30:09"
+                                          << "2026-03-05 00:00:00";
+    QTest::newRow("blanks around") << " \t2026-03-05 14:30:09 \n"
+                                   << "05/03/2026 14:30:09"
+                                   << "2026-03-05 00:00:00";
+    QTest::newRow("blank after the date") << "2026-03-05 "
+                                          << "05/03/2026 00:00:00"
+                                          << "2026-03-05 00:00:00";
+    QTest::newRow("month 13 is no date") << "2026-13-05"
+                                         << "2026-13-05"
+                                         << "";
+    QTest::newRow("hour 24 is no date") << "2026-03-05 24:00:00"
+                                        << "2026-03-05 24:00:00"
+                                        << "";
+    QTest::newRow("one hour digit") << "2026-03-05 1:30:00"
+                                    << "2026-03-05 1:30:00"
+                                    << "";
+    QTest::newRow("T without a time") << "2026-03-05T"
+                                      << "2026-03-05T"
+                                      << "";
+    QTest::newRow("text after the time") << "2026-03-05 14:30:09x"
+                                         << "2026-03-05 14:30:09x"
+                                         << "";
+    QTest::newRow("short year") << "26-03-05"
+                                << "26-03-05"
+                                << "";
+}
+
+void TstPlantFunctions::sqliteDateTexts()
+{
+    if (engine() != vorna::db::Engine::Sqlite)
+        QSKIP("Server engines have date types of their own");
+    QFETCH(QString, stored);
+    QFETCH(QString, formatted);
+    QFETCH(QString, truncated);
+    const QVariantMap value{{QStringLiteral("d"), stored}};
+    QCOMPARE(
+        selectValue(kAlias, QStringLiteral("select to_char(:d, 'DD/MM/YYYY HH24:MI:SS') from dual"), value),
+        formatted);
+    if (!truncated.isEmpty())
+        QCOMPARE(selectValue(kAlias, QStringLiteral("select trunc(:d) from dual"), value), truncated);
 }
 
 void TstPlantFunctions::decodeWithBoundText_data()

@@ -134,22 +134,56 @@ struct DateParts
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
 };
 
+// Read by position rather than by a regular expression: it runs for every date a statement
+// formats or truncates.
 std::optional<DateParts> parseDate(sqlite3_value* v)
 {
     if (sqlite3_value_type(v) != SQLITE_TEXT)
         return std::nullopt;
-    static const QRegularExpression re(
-        QStringLiteral(R"(^\s*(\d{4})-(\d{2})-(\d{2})(?:[ T](\d{2}):(\d{2})(?::(\d{2})(?:\.\d*)?)?)?\s*$)"));
-    const auto m = re.match(valueText(v));
-    if (!m.hasMatch())
-        return std::nullopt;
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    const char* const end = p + sqlite3_value_bytes(v);
+    auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    // n digits at p, as a number; false when they are not there.
+    auto number = [&](int n, int& out) {
+        if (end - p < n)
+            return false;
+        out = 0;
+        for (int i = 0; i < n; ++i, ++p) {
+            if (!digit(*p))
+                return false;
+            out = out * 10 + (*p - '0');
+        }
+        return true;
+    };
+    auto take = [&](char c) {
+        if (p == end || *p != c)
+            return false;
+        ++p;
+        return true;
+    };
+
     DateParts d;
-    d.year = m.captured(1).toInt();
-    d.month = m.captured(2).toInt();
-    d.day = m.captured(3).toInt();
-    d.hour = m.captured(4).toInt();
-    d.minute = m.captured(5).toInt();
-    d.second = m.captured(6).toInt();
+    while (p != end && blank(*p))
+        ++p;
+    if (!number(4, d.year) || !take('-') || !number(2, d.month) || !take('-') || !number(2, d.day))
+        return std::nullopt;
+    if (p != end && (*p == ' ' || *p == 'T') && end - p > 1 && digit(p[1])) {
+        ++p;
+        if (!number(2, d.hour) || !take(':') || !number(2, d.minute))
+            return std::nullopt;
+        if (take(':')) {
+            if (!number(2, d.second))
+                return std::nullopt;
+            if (take('.'))
+                while (p != end && digit(*p))
+                    ++p;
+        }
+    }
+    while (p != end && blank(*p))
+        ++p;
+    if (p != end)
+        return std::nullopt;
     if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > 31 || d.hour > 23 || d.minute > 59 ||
         d.second > 59)
         return std::nullopt;
