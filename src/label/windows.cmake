@@ -17,7 +17,7 @@ target_include_directories(vorna_label_windows PUBLIC ${CMAKE_CURRENT_SOURCE_DIR
 target_link_libraries(vorna_label_windows PUBLIC vorna_label_lookup vorna_framework vorna_widgets vorna_app
   vornadb Qt6::Widgets)
 # Read with Query::loadSql(":/label/<file>.sql").
-qt_add_resources(vorna_label_windows label_window_statements OPTIONS --no-compress
+vorna_add_statements(vorna_label_windows label_window_statements
   PREFIX /label
   FILES
     Q_LoteEntradaDetalhe.sql
