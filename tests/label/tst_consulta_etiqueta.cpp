@@ -7,6 +7,7 @@
 #include "com_port.h"
 #include "data_packet.h"
 #include "entry_point.h"
+#include "pty_pair.h"
 #include "query.h"
 #include "recording_output.h"
 #include "sound_player.h"
@@ -16,9 +17,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QProcess>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -87,70 +86,7 @@ void setEmpresa(int code)
 
 using Screen = FormPtr<TF_ConsultaEtiqueta>;
 
-// A pair of connected pseudo-terminals made by socat: the screen's port at one link, the
-// reader device at the other.
-class PtyPair
-{
-public:
-    explicit PtyPair(const QString& dir) : portPath(dir + "/reader"), devicePath(dir + "/device") {}
-    ~PtyPair() { stop(); }
-
-    // Empty on success, otherwise why the pair could not be made.
-    QString start()
-    {
-        const QString socat = QStandardPaths::findExecutable(QStringLiteral("socat"));
-        if (socat.isEmpty())
-            return QStringLiteral("socat is not installed");
-        QFile::remove(portPath);
-        QFile::remove(devicePath);
-        m_log.clear();
-        m_socat.setProgram(socat);
-        m_socat.setArguments(
-            {"-d", "-d", "pty,raw,echo=0,link=" + portPath, "pty,raw,echo=0,link=" + devicePath});
-        m_socat.start();
-        if (!m_socat.waitForStarted(5000))
-            return "socat did not start: " + m_socat.errorString();
-        QSignalSpy output(&m_socat, &QProcess::readyReadStandardError);
-        for (;;) {
-            m_log += m_socat.readAllStandardError();
-            if (m_log.contains("starting data transfer loop"))
-                return {};
-            if (m_socat.state() != QProcess::Running || !output.wait(5000))
-                return "socat made no terminal pair: " + QString::fromLocal8Bit(m_log);
-        }
-    }
-
-    // The device end goes away at once, as when a reader is unplugged.
-    void vanish()
-    {
-        m_socat.kill();
-        m_socat.waitForFinished(5000);
-    }
-
-    void stop()
-    {
-        if (m_socat.state() == QProcess::NotRunning)
-            return;
-        m_socat.terminate();
-        if (!m_socat.waitForFinished(5000))
-            vanish();
-    }
-
-    // Writes as the reader would.
-    bool send(const QByteArray& bytes)
-    {
-        QFile device(devicePath);
-        return device.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
-               device.write(bytes) == bytes.size();
-    }
-
-    const QString portPath;
-    const QString devicePath;
-
-private:
-    QProcess m_socat;
-    QByteArray m_log;
-};
+using vorna::testsupport::PtyPair;
 
 void writePortIni(const QString& port)
 {

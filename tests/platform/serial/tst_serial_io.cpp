@@ -1,10 +1,9 @@
 #include "com_port.h"
 #include "data_packet.h"
+#include "pty_pair.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QSerialPort>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -27,74 +26,7 @@ QString latin1(const QByteArray& bytes)
     return QString::fromLatin1(bytes);
 }
 
-// A pair of connected pseudo-terminals made by socat, reachable through two links.
-class PtyPair
-{
-public:
-    explicit PtyPair(const QString& dir) : portPath(dir + "/reader"), devicePath(dir + "/device") {}
-    ~PtyPair() { stop(); }
-
-    // Empty on success, otherwise why the pair could not be made.
-    QString start()
-    {
-        const QString socat = QStandardPaths::findExecutable(QStringLiteral("socat"));
-        if (socat.isEmpty())
-            return QStringLiteral("socat is not installed; the serial port tests need it "
-                                  "(scripts/install-deps.sh installs it)");
-        QFile::remove(portPath); // links left by a pair that was killed
-        QFile::remove(devicePath);
-        m_log.clear();
-        m_socat.setProgram(socat);
-        m_socat.setArguments(
-            {"-d", "-d", "pty,raw,echo=0,link=" + portPath, "pty,raw,echo=0,link=" + devicePath});
-        m_socat.setProcessChannelMode(QProcess::SeparateChannels);
-        m_socat.start();
-        if (!m_socat.waitForStarted(5000))
-            return "socat did not start: " + m_socat.errorString();
-        // socat says so once both terminals and their links exist.
-        const auto relaying = [this] {
-            m_log += m_socat.readAllStandardError();
-            return m_log.contains("starting data transfer loop");
-        };
-        QSignalSpy output(&m_socat, &QProcess::readyReadStandardError);
-        while (!relaying()) {
-            if (m_socat.state() != QProcess::Running || !output.wait(5000))
-                return "socat made no terminal pair: " + QString::fromLocal8Bit(m_log);
-        }
-        return {};
-    }
-
-    // The device end goes away at once, as when a reader is unplugged.
-    void vanish()
-    {
-        m_socat.kill();
-        m_socat.waitForFinished(5000);
-    }
-
-    void stop()
-    {
-        if (m_socat.state() == QProcess::NotRunning)
-            return;
-        m_socat.terminate();
-        if (!m_socat.waitForFinished(5000))
-            vanish();
-    }
-
-    // Writes as the reader device would.
-    bool send(const QByteArray& bytes)
-    {
-        QFile device(devicePath);
-        return device.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
-               device.write(bytes) == bytes.size();
-    }
-
-    const QString portPath;
-    const QString devicePath;
-
-private:
-    QProcess m_socat;
-    QByteArray m_log;
-};
+using vorna::testsupport::PtyPair;
 
 // Collects packets; a port and collector wired the way the label screen wires them.
 struct Reader

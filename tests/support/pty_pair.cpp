@@ -1,0 +1,66 @@
+#include "pty_pair.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QStandardPaths>
+
+namespace vorna::testsupport {
+
+PtyPair::PtyPair(const QString& dir) : portPath(dir + "/reader"), devicePath(dir + "/device") {}
+
+PtyPair::~PtyPair()
+{
+    stop();
+}
+
+QString PtyPair::start()
+{
+    const QString socat = QStandardPaths::findExecutable(QStringLiteral("socat"));
+    if (socat.isEmpty())
+        return QStringLiteral("socat is not installed; the serial port tests need it "
+                              "(scripts/install-deps.sh installs it)");
+    QFile::remove(portPath); // links left by a pair that was killed
+    QFile::remove(devicePath);
+    m_log.clear();
+    m_socat.setProgram(socat);
+    m_socat.setArguments(
+        {"-d", "-d", "pty,raw,echo=0,link=" + portPath, "pty,raw,echo=0,link=" + devicePath});
+    m_socat.setProcessChannelMode(QProcess::SeparateChannels);
+    m_socat.start();
+    if (!m_socat.waitForStarted(5000))
+        return "socat did not start: " + m_socat.errorString();
+    // socat says so once both terminals and their links exist.
+    const auto relaying = [this] {
+        m_log += m_socat.readAllStandardError();
+        return m_log.contains("starting data transfer loop");
+    };
+    QSignalSpy output(&m_socat, &QProcess::readyReadStandardError);
+    while (!relaying()) {
+        if (m_socat.state() != QProcess::Running || !output.wait(5000))
+            return "socat made no terminal pair: " + QString::fromLocal8Bit(m_log);
+    }
+    return {};
+}
+
+void PtyPair::vanish()
+{
+    m_socat.kill();
+    m_socat.waitForFinished(5000);
+}
+
+void PtyPair::stop()
+{
+    if (m_socat.state() == QProcess::NotRunning)
+        return;
+    m_socat.terminate();
+    if (!m_socat.waitForFinished(5000))
+        vanish();
+}
+
+bool PtyPair::send(const QByteArray& bytes)
+{
+    QFile device(devicePath);
+    return device.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && device.write(bytes) == bytes.size();
+}
+
+} // namespace vorna::testsupport
