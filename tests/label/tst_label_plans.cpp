@@ -4,13 +4,11 @@
 
 #include "label_fixture.h"
 #include "label_lookup.h"
+#include "plan_check.h"
 #include "plantdb.h"
 #include "query.h"
-#include "sql_text.h"
 #include "test_plant.h"
 
-#include <QFile>
-#include <QRegularExpression>
 #include <QtTest>
 
 using namespace vorna;
@@ -121,14 +119,6 @@ INSERT INTO vorna_pcp.inventario (id_inventario, codigo_almoxarifado) VALUES (96
 INSERT INTO vorna_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp) VALUES (97, 55);
 )";
 
-QString statementText(const char* resource)
-{
-    QFile f{QString::fromLatin1(resource)};
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll());
-}
-
 } // namespace
 
 class TstLabelPlans : public QObject
@@ -188,31 +178,13 @@ void TstLabelPlans::generatedPlantAnswers()
 
 QStringList TstLabelPlans::plan(const QString& statement, const QString& box)
 {
-    QStringList lines;
-    if (m_plant->isPostgres()) {
-        // The generic plan, the one a statement run again and again ends up with.
-        db::ParsedSql parsed = db::ParsedSql::parse(statement);
-        QString text = parsed.pieces.first();
-        for (int k = 0; k < parsed.occurrences.size(); ++k)
-            text += QStringLiteral("$1") + parsed.pieces.at(k + 1);
-        db::Connection& conn = m_db->connection();
-        conn.execute(QStringLiteral("SET plan_cache_mode = force_generic_plan"), {}, false);
-        conn.execute(QStringLiteral("PREPARE label_plan(text) AS ") + text, {}, false);
-        const db::ResultSet rs =
-            conn.execute(QStringLiteral("EXPLAIN EXECUTE label_plan('%1')").arg(box), {}, true);
-        for (const auto& row : rs.rows)
-            lines << row.first().toString();
-        conn.execute(QStringLiteral("DEALLOCATE label_plan"), {}, false);
-        conn.execute(QStringLiteral("RESET plan_cache_mode"), {}, false);
-    } else {
-        db::Query q;
-        q.setSql(QStringLiteral("EXPLAIN QUERY PLAN ") + statement);
-        q.paramByName(QStringLiteral("numero_caixa")).setAsString(box);
-        q.open();
-        for (q.first(); !q.eof(); q.next())
-            lines << q.fieldByName(QStringLiteral("detail")).asString();
-    }
-    return lines;
+    plancheck::PlanRequest request;
+    request.statement = statement;
+    request.postgresParam = [&box](const QString&) {
+        return plancheck::PostgresParam{QStringLiteral("text"), QStringLiteral("'%1'").arg(box)};
+    };
+    request.bind = [&box](db::Query& q) { q.paramByName(QStringLiteral("numero_caixa")).setAsString(box); };
+    return plancheck::plan(m_db->connection(), m_plant->isPostgres(), request);
 }
 
 void TstLabelPlans::noFullScan_data()
@@ -233,35 +205,14 @@ void TstLabelPlans::noFullScan()
 {
     QFETCH(QString, resource);
     QFETCH(QStringList, aliases);
-    const QString statement = statementText(resource.toLatin1().constData());
+    const QString statement = plancheck::statementText(resource.toLatin1().constData());
     QVERIFY(!statement.isEmpty());
     const QStringList lines = plan(statement, QStringLiteral("B1500"));
     QVERIFY(!lines.isEmpty());
-    const QString all = lines.join(u'\n');
-
-    QStringList fullScans;
-    if (m_plant->isPostgres()) {
-        static const QRegularExpression seqScan(QStringLiteral(R"(Seq Scan on (\w+))"));
-        for (auto it = seqScan.globalMatch(all); it.hasNext();) {
-            const QString table = it.next().captured(1);
-            if (kWatched.contains(table, Qt::CaseInsensitive))
-                fullScans << table;
-        }
-    } else {
-        // A temporary automatic index is built by reading the whole table, every time.
-        static const QRegularExpression scan(
-            QStringLiteral(R"(^(?:SCAN (\w+)|SEARCH (\w+) USING AUTOMATIC))"));
-        for (const QString& line : lines) {
-            const auto m = scan.match(line);
-            const QString name = m.captured(1) + m.captured(2);
-            if (m.hasMatch() &&
-                (aliases.contains(name, Qt::CaseInsensitive) || kWatched.contains(name, Qt::CaseInsensitive)))
-                fullScans << line;
-        }
-    }
+    const QStringList fullScans = plancheck::fullReads(lines, m_plant->isPostgres(), kWatched, aliases);
     QVERIFY2(fullScans.isEmpty(),
-             qPrintable(
-                 QStringLiteral("full scans: %1\nplan:\n%2").arg(fullScans.join(QStringLiteral(", ")), all)));
+             qPrintable(QStringLiteral("full scans: %1\nplan:\n%2")
+                            .arg(fullScans.join(QStringLiteral(", ")), lines.join(u'\n'))));
 }
 
 QTEST_GUILESS_MAIN(TstLabelPlans)

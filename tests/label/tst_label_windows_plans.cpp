@@ -3,12 +3,11 @@
 // table that grows with production from end to end.
 
 #include "label_windows.h"
+#include "plan_check.h"
 #include "plantdb.h"
 #include "query.h"
-#include "sql_text.h"
 #include "test_plant.h"
 
-#include <QFile>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -87,14 +86,6 @@ INSERT INTO vorna_pec.propriedade_rural (id_propriedade_rural, nome, id_cidade) 
 INSERT INTO vorna_mat.camara (id_camara, descricao) VALUES (1, 'CAMARA 1');
 INSERT INTO vorna_mat.endereco_almoxarifado (id_endereco_almoxarifado, descricao, id_camara) VALUES (1, 'RUA A', 1);
 )";
-
-QString statementText(const char* resource)
-{
-    QFile f{QString::fromLatin1(resource)};
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll());
-}
 
 // The engine type each parameter of the statements is bound with.
 QString postgresType(const QString& parameter)
@@ -189,47 +180,22 @@ void TstLabelWindowsPlans::generatedPlantAnswers()
 
 QStringList TstLabelWindowsPlans::plan(const QString& statement)
 {
-    QStringList lines;
-    db::Connection& conn = m_db->connection();
-    const QString expanded = conn.dialect().expandMacros(statement);
-    if (m_plant->isPostgres()) {
-        // The generic plan, the one a statement run again and again ends up with.
-        const db::ParsedSql parsed = db::ParsedSql::parse(expanded);
-        QString text = parsed.pieces.first();
-        for (int k = 0; k < parsed.occurrences.size(); ++k)
-            text += QStringLiteral("$%1").arg(parsed.occurrences.at(k) + 1) + parsed.pieces.at(k + 1);
-        QStringList types, values;
-        for (const QString& name : parsed.names) {
-            types << postgresType(name);
-            values << (types.last() == QLatin1String("timestamp")
-                           ? QStringLiteral("'%1'").arg(kDay.toString(Qt::ISODate))
-                           : QString::number(kLabel));
-        }
-        conn.execute(QStringLiteral("SET plan_cache_mode = force_generic_plan"), {}, false);
-        // These tables are far smaller than a plant's, small enough to be read whole more cheaply
-        // than by key. With whole reads and the joins that read a whole side priced out, the plan
-        // shows whether every table can be reached by key at all: a full read left in it has no
-        // index to go by.
-        for (const char* setting : {"enable_seqscan", "enable_hashjoin", "enable_mergejoin"})
-            conn.execute(QStringLiteral("SET %1 = off").arg(QLatin1String(setting)), {}, false);
-        conn.execute(QStringLiteral("PREPARE windows_plan(%1) AS ").arg(types.join(u',')) + text, {}, false);
-        const db::ResultSet rs =
-            conn.execute(QStringLiteral("EXPLAIN EXECUTE windows_plan(%1)").arg(values.join(u',')), {}, true);
-        for (const auto& row : rs.rows)
-            lines << row.first().toString();
-        conn.execute(QStringLiteral("DEALLOCATE windows_plan"), {}, false);
-        conn.execute(QStringLiteral("RESET plan_cache_mode"), {}, false);
-        for (const char* setting : {"enable_seqscan", "enable_hashjoin", "enable_mergejoin"})
-            conn.execute(QStringLiteral("RESET %1").arg(QLatin1String(setting)), {}, false);
-    } else {
-        db::Query q;
-        q.setSql(QStringLiteral("EXPLAIN QUERY PLAN ") + statement);
-        bind(q);
-        q.open();
-        for (q.first(); !q.eof(); q.next())
-            lines << q.fieldByName(QStringLiteral("detail")).asString();
-    }
-    return lines;
+    plancheck::PlanRequest request;
+    request.statement = statement;
+    request.postgresParam = [](const QString& name) {
+        const QString type = postgresType(name);
+        return plancheck::PostgresParam{type, type == QLatin1String("timestamp")
+                                                  ? QStringLiteral("'%1'").arg(kDay.toString(Qt::ISODate))
+                                                  : QString::number(kLabel)};
+    };
+    request.bind = [this](db::Query& q) { bind(q); };
+    // These tables are far smaller than a plant's, small enough to be read whole more cheaply
+    // than by key. With whole reads and the joins that read a whole side priced out, the plan
+    // shows whether every table can be reached by key at all: a full read left in it has no
+    // index to go by.
+    request.settingsOff = {QStringLiteral("enable_seqscan"), QStringLiteral("enable_hashjoin"),
+                           QStringLiteral("enable_mergejoin")};
+    return plancheck::plan(m_db->connection(), m_plant->isPostgres(), request);
 }
 
 void TstLabelWindowsPlans::noFullScan_data()
@@ -250,39 +216,12 @@ void TstLabelWindowsPlans::noFullScan()
 {
     QFETCH(QString, resource);
     QFETCH(QStringList, aliases);
-    const QString statement = statementText(resource.toLatin1().constData());
+    const QString statement = plancheck::statementText(resource.toLatin1().constData());
     QVERIFY(!statement.isEmpty());
     const QStringList lines = plan(statement);
     QVERIFY(!lines.isEmpty());
     const QString all = lines.join(u'\n');
-
-    QStringList fullScans;
-    if (m_plant->isPostgres()) {
-        // A sequential scan, or an index scan without a condition (the whole index, in order).
-        static const QRegularExpression seqScan(QStringLiteral(R"(Seq Scan on (\w+))"));
-        static const QRegularExpression indexScan(
-            QStringLiteral(R"(Index (?:Only )?Scan (?:Backward )?using \w+ on (\w+))"));
-        for (int i = 0; i < lines.size(); ++i) {
-            QString table = seqScan.match(lines.at(i)).captured(1);
-            const auto index = indexScan.match(lines.at(i));
-            if (index.hasMatch() &&
-                !(i + 1 < lines.size() && lines.at(i + 1).contains(QLatin1String("Index Cond:"))))
-                table = index.captured(1);
-            if (kWatched.contains(table, Qt::CaseInsensitive))
-                fullScans << lines.at(i).trimmed();
-        }
-    } else {
-        // A temporary automatic index is built by reading the whole table, every time.
-        static const QRegularExpression scan(
-            QStringLiteral(R"(^(?:SCAN (\w+)|SEARCH (\w+) USING AUTOMATIC))"));
-        for (const QString& line : lines) {
-            const auto m = scan.match(line.trimmed());
-            const QString name = m.captured(1) + m.captured(2);
-            if (m.hasMatch() &&
-                (aliases.contains(name, Qt::CaseInsensitive) || kWatched.contains(name, Qt::CaseInsensitive)))
-                fullScans << line;
-        }
-    }
+    const QStringList fullScans = plancheck::fullReads(lines, m_plant->isPostgres(), kWatched, aliases);
     if (!fullScans.isEmpty()) // the whole plan: a failure message is cut short
         qWarning().noquote() << all;
     QVERIFY2(fullScans.isEmpty(),

@@ -5,5 +5,5 @@ target_link_libraries(tst_label_windows PRIVATE vorna_label_windows test_plant Q
 vorna_add_db_test(label_windows tst_label_windows)
 
 add_executable(tst_label_windows_plans tst_label_windows_plans.cpp)
-target_link_libraries(tst_label_windows_plans PRIVATE vorna_label_windows test_plant Qt6::Test)
+target_link_libraries(tst_label_windows_plans PRIVATE vorna_label_windows label_plan_check test_plant Qt6::Test)
 vorna_add_db_test(label_windows_plans tst_label_windows_plans)
