@@ -3,6 +3,8 @@
 #include "database.h"
 #include "query.h"
 
+#include <QApplication>
+#include <QWidget>
 #include <QDir>
 #include <QFile>
 #include <QTextStream>
@@ -66,6 +68,17 @@ QString generatedPlant(const QString& cache, qint64 labels)
         return {};
     }
     return folder;
+}
+
+ModalAnswerer::ModalAnswerer()
+{
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            ++m_answered;
+            modal->close();
+        }
+    });
+    m_timer.start(50);
 }
 
 } // namespace benchscreen

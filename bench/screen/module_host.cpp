@@ -16,10 +16,10 @@
 #include <QProcess>
 #include <QTest>
 #include <QTextStream>
-#include <QTimer>
 
 #include <dlfcn.h>
 #include <memory>
+#include <optional>
 
 namespace benchscreen {
 
@@ -167,15 +167,7 @@ int runHost(int& argc, char** argv, const HostSetup& setup)
 
         if (!setup.box.isEmpty()) {
             // A message box would wait for the operator: count it as a failed read.
-            int messages = 0;
-            QTimer answer;
-            QObject::connect(&answer, &QTimer::timeout, [&messages] {
-                if (QWidget* modal = QApplication::activeModalWidget()) {
-                    ++messages;
-                    modal->close();
-                }
-            });
-            answer.start(50);
+            std::optional<ModalAnswerer> answerer(std::in_place);
             auto* edit = screen->findChild<QLineEdit*>(QStringLiteral("edtCodBar"));
             QApplication::setActiveWindow(screen);
             edit->setFocus();
@@ -183,7 +175,8 @@ int runHost(int& argc, char** argv, const HostSetup& setup)
             QTest::keyClick(edit, Qt::Key_Return);
             QCoreApplication::processEvents();
             screen->repaint();
-            answer.stop();
+            const int messages = answerer->answered();
+            answerer.reset();
             if (messages > 0 || edit->text() != setup.box)
                 return fail(QStringLiteral("the label %1 was not shown").arg(setup.box));
         }

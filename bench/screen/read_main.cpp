@@ -20,10 +20,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
-#include <QTimer>
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <random>
 #include <stdexcept>
 
@@ -44,7 +44,8 @@ void setCompany(vorna::db::Database& db, int code)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -90,17 +91,8 @@ int main(int argc, char** argv)
         if (!QTest::qWaitForWindowExposed(screen))
             throw std::runtime_error("the screen was never exposed");
 
-        // A message box on a read would wait for the operator: answer it and count it. Looked
-        // for every 50 ms, rarely enough to stay out of the timed reads.
-        int messages = 0;
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [&messages] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                ++messages;
-                modal->close();
-            }
-        });
-        answer.start(50);
+        // Answers and counts message boxes during the reads only.
+        std::optional<benchscreen::ModalAnswerer> answerer(std::in_place);
 
         std::mt19937_64 rng(7);
         std::vector<double> times, handled, processing;
@@ -130,7 +122,8 @@ int main(int argc, char** argv)
                 handled.push_back(handlers);
             }
         }
-        answer.stop();
+        const int messages = answerer->answered();
+        answerer.reset();
         vorna::label::closeAllScreens();
 
         if (times.empty())
