@@ -3,14 +3,14 @@
 #include "U_VORNA.h"
 #include "access_keys.h"
 #include "application.h"
+#include "clock.h"
 #include "module_format.h"
+#include "prompt.h"
 #include "query.h"
 
 #include <QAbstractTableModel>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QLocale>
-#include <QMessageBox>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -338,14 +338,10 @@ void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick(QObject*)
     // elsewhere.
     const QString question = QStringLiteral("Nenhuma impressora está instalada neste computador.\n"
                                             "Deseja salvar o relatório em um arquivo PDF?");
-    if (QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No,
-                              QMessageBox::Yes) != QMessageBox::Yes)
+    if (!vorna::app::question(this, windowTitle(), question))
         return;
-    const QString path = askPdfFileName
-                             ? askPdfFileName()
-                             : QFileDialog::getSaveFileName(this, windowTitle(),
-                                                            QStringLiteral("InconsistenciasContabeis.pdf"),
-                                                            QStringLiteral("PDF (*.pdf)"));
+    const QString path = vorna::app::saveFileName(this, windowTitle(), QStringLiteral("InconsistenciasContabeis.pdf"),
+                                                  QStringLiteral("PDF (*.pdf)"));
     if (path.isEmpty())
         return;
     writeReportPdf(path);
@@ -374,7 +370,7 @@ void TF_ProcessarContabilizacaoInconsistencia::printReport(QPagedPaintDevice& de
     const QFont footerFont = out.font(9);
     const double detailLine = out.lineHeight(columnFont);
     const double detailBottom = kPageHeight - kFooterHeight;
-    const QString emissao = vorna::session::dateToStr(QDate::currentDate());
+    const QString emissao = vorna::session::dateToStr(vorna::app::workstationToday());
 
     int page = 0;
     double y = 0;

@@ -45,9 +45,6 @@ public:
     // The footer text of the count, as the grid shows it under the company column.
     QString footerText() const;
 
-    // Test seam: the file name the save dialog would return (empty: cancelled).
-    std::function<QString()> askPdfFileName;
-
 private:
     void printReport(QPagedPaintDevice& device);
     void updateFooter();

@@ -8,6 +8,7 @@
 #include "data_packet.h"
 #include "fonts.h"
 #include "label_lookup.h"
+#include "prompt.h"
 #include "query.h"
 #include "sound_files.h"
 #include "sound_output.h"
@@ -19,7 +20,6 @@
 
 #include <QApplication>
 #include <QFocusEvent>
-#include <QMessageBox>
 
 using vorna::db::Query;
 using vorna::label::DataLabel;
@@ -582,7 +582,7 @@ void TF_ConsultaEtiqueta::ComDataPacket2Packet(const QString& packet)
     DadosEntrada = vorna::label::trimBoxNumber(packet);
     CarregarParametroCodigoBarras(QString(), int(DadosEntrada.size()));
     if (Q_ParametoCodigoBarras->isEmpty()) {
-        QMessageBox::information(this, windowTitle(), QStringLiteral("Códio de Barras não parametrizado!"));
+        vorna::app::information(this, windowTitle(), QStringLiteral("Códio de Barras não parametrizado!"));
         return;
     }
     PausarLeitor();

@@ -2,9 +2,9 @@
 
 #include "label_lookup.h"
 #include "label_windows.h"
+#include "prompt.h"
 #include "query.h"
 
-#include <QMessageBox>
 
 using vorna::label::GridColumn;
 using vorna::label::QueryGridModel;
@@ -49,8 +49,8 @@ void TF_ConsultaEtiquetaDetalhe::exibirDetalhes(double idLoteEntrada, const QDat
     if (Q_LoteEntradaDetalhe->recordCount() > 0)
         exec();
     else
-        QMessageBox::warning(parentWidget(), QStringLiteral("Aviso"),
-                             QStringLiteral("Etiqueta informada não possui detalhes!"), QMessageBox::Ok);
+        vorna::app::warning(parentWidget(), QStringLiteral("Aviso"),
+                            QStringLiteral("Etiqueta informada não possui detalhes!"));
 }
 
 void TF_ConsultaEtiquetaDetalhe::Q_LoteEntradaDetalheAfterOpen(vorna::db::Query&)

@@ -2,8 +2,8 @@
 
 #include "U_ConsultaEtiqueta.h"
 #include "U_VORNA.h"
-
-#include <QMessageBox>
+#include "clock.h"
+#include "prompt.h"
 
 namespace vorna::label {
 
@@ -14,29 +14,13 @@ namespace {
 // Three hours, the largest difference between the clocks a modal screen accepts.
 constexpr qint64 kMaxClockDifferenceMs = 3LL * 60 * 60 * 1000;
 
-std::function<QDateTime()>& localClock()
-{
-    static std::function<QDateTime()> clock;
-    return clock;
-}
-
 QList<QPointer<TF_ConsultaEtiqueta>>& screens()
 {
     static QList<QPointer<TF_ConsultaEtiqueta>> list;
     return list;
 }
 
-QDateTime now()
-{
-    return localClock() ? localClock()() : QDateTime::currentDateTime();
-}
-
 } // namespace
-
-void setLocalClockForTesting(std::function<QDateTime()> clock)
-{
-    localClock() = std::move(clock);
-}
 
 QList<TF_ConsultaEtiqueta*> openScreens()
 {
@@ -55,7 +39,7 @@ TF_ConsultaEtiqueta* consultaEtiqueta(bool modal)
     F_ConsultaEtiqueta = screen.get();
 
     const QDateTime server = vorna::session::DataHoraServidor();
-    const QDateTime local = now();
+    const QDateTime local = vorna::app::workstationNow();
 
     if (!modal) {
         TF_ConsultaEtiqueta* shown = screen.release();
@@ -67,8 +51,8 @@ TF_ConsultaEtiqueta* consultaEtiqueta(bool modal)
     // Whole milliseconds: exactly three hours apart still passes.
     const qint64 difference = server.msecsTo(local);
     if (difference > kMaxClockDifferenceMs || difference < -kMaxClockDifferenceMs) {
-        QMessageBox::warning(nullptr, QStringLiteral("Aviso"),
-                             QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
+        vorna::app::warning(nullptr, QStringLiteral("Aviso"),
+                            QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
         return nullptr;
     }
     screen->execModal();

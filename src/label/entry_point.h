@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QDateTime>
+#include <QList>
 #include <QPointer>
-#include <functional>
 
 class TF_ConsultaEtiqueta;
 
@@ -24,8 +23,5 @@ void closeAllScreens();
 
 // Label query screens alive now, most recent last.
 QList<TF_ConsultaEtiqueta*> openScreens();
-
-// Test seam: replaces the workstation's clock. Empty function: the system clock.
-void setLocalClockForTesting(std::function<QDateTime()> clock);
 
 } // namespace vorna::label

@@ -14,63 +14,18 @@
 #include "test_plant.h"
 
 #include "application.h"
+#include "clock.h"
+#include "modal_answerer.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 #include <memory>
 
 using namespace vorna;
 
 namespace {
-
-// Answers every modal window that comes up, noting what it said: "mensagem: <text>" for the
-// operator message window, "informacao: <text>" and "aviso: <text>" for message boxes, "tela"
-// for a label query screen waiting modally. A check may inspect a window first, or keep it
-// up for a while (the check returns false until it may be answered).
-class ModalAnswerer : public QObject
-{
-public:
-    using Check = std::function<bool(QWidget* modal)>;
-
-    ModalAnswerer()
-    {
-        m_timer.setInterval(0);
-        connect(&m_timer, &QTimer::timeout, this, &ModalAnswerer::answer);
-        m_timer.start();
-    }
-
-    QStringList seen;
-    Check check;
-
-private:
-    void answer()
-    {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || (check && !check(modal)))
-            return;
-        if (auto* mensagem = qobject_cast<TF_ImpressaoEtiquetasMensagem*>(modal)) {
-            seen << QStringLiteral("mensagem: ") + mensagem->Panel1->text();
-            mensagem->SpeedButton1->click();
-        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            seen << (box->icon() == QMessageBox::Warning ? QStringLiteral("aviso: ")
-                                                         : QStringLiteral("informacao: ")) +
-                        box->text();
-            box->done(QMessageBox::Ok);
-        } else if (auto* screen = qobject_cast<TF_ConsultaEtiqueta*>(modal)) {
-            seen << QStringLiteral("tela");
-            screen->B_SairClick(screen->B_Sair);
-        } else {
-            seen << QString::fromLatin1(modal->metaObject()->className());
-            modal->close();
-        }
-    }
-
-    QTimer m_timer;
-};
 
 void setEmpresa(int code)
 {
@@ -151,7 +106,7 @@ private:
     std::unique_ptr<testplant::TestPlant> m_plant;
     std::unique_ptr<db::Database> m_db;
     std::unique_ptr<sound::RecordingOutput> m_sound;
-    std::unique_ptr<ModalAnswerer> m_answerer;
+    std::unique_ptr<testsupport::ModalAnswerer> m_answerer;
     QTemporaryDir m_soundDir;
     QTemporaryDir m_workDir;
     QString m_okWav;
@@ -182,8 +137,8 @@ void TstConsultaEtiqueta::init()
 {
     setEmpresa(1);
     m_sound = std::make_unique<sound::RecordingOutput>();
-    m_answerer = std::make_unique<ModalAnswerer>();
-    label::setLocalClockForTesting({});
+    m_answerer = std::make_unique<testsupport::ModalAnswerer>();
+    app::setWorkstationClock({});
 }
 
 void TstConsultaEtiqueta::cleanup()
@@ -504,9 +459,9 @@ void TstConsultaEtiqueta::consultMode()
         int lookupsBeforeF9 = 0, lookupsAfterF9 = 0;
     } seen;
     QSignalSpy lookups(screen->Q_LoteEntrada, &db::Query::opened);
-    m_answerer->check = [&](QWidget* modal) {
+    m_answerer->inspect = [&](QWidget* modal) {
         if (modal != screen.get())
-            return true;
+            return;
         seen.readOnly = screen->edtCodBar->isReadOnly();
         seen.checkEnabled = screen->cbCodBarManual->isEnabled();
         seen.localizarVisible = screen->btnLocalizar->isVisible();
@@ -517,11 +472,10 @@ void TstConsultaEtiqueta::consultMode()
         seen.lookupsBeforeF9 = int(lookups.count());
         QTest::keyClick(screen->focusWidget() ? screen->focusWidget() : screen.get(), Qt::Key_F9);
         seen.lookupsAfterF9 = int(lookups.count());
-        return true;
     };
     screen->AbrirFormModoConsulta(QStringLiteral(" ") + kBarcode1);
 
-    QCOMPARE(m_answerer->seen, QStringList{QStringLiteral("tela")});
+    QCOMPARE(m_answerer->seen, QStringList{QStringLiteral("TF_ConsultaEtiqueta")});
     QVERIFY(screen->modoConsulta);
     QVERIFY(seen.readOnly);
     QVERIFY(!seen.checkEnabled);
@@ -551,7 +505,7 @@ void TstConsultaEtiqueta::consultModeNotFound()
     Screen screen(TF_Global_Form5::Create<TF_ConsultaEtiqueta>());
     screen->AbrirFormModoConsulta(QStringLiteral("0000100099"));
     QCOMPARE(m_answerer->seen,
-             (QStringList{QStringLiteral("mensagem: Caixa não localizada !"), QStringLiteral("tela")}));
+             (QStringList{QStringLiteral("mensagem: Caixa não localizada !"), QStringLiteral("TF_ConsultaEtiqueta")}));
     QVERIFY(screen->edtCodBar->text().isEmpty());
     QVERIFY(!screen->B_DetalhesEtiqueta->isEnabled());
     QVERIFY(screen->pnlStatus->isHidden());
@@ -602,7 +556,7 @@ void TstConsultaEtiqueta::clockCheck_data()
     QTest::addColumn<bool>("modal");
     QTest::addColumn<qint64>("serverAheadMs");
     QTest::addColumn<QStringList>("seen");
-    const QStringList opened{QStringLiteral("tela")};
+    const QStringList opened{QStringLiteral("TF_ConsultaEtiqueta")};
     const QStringList refused{
         QStringLiteral("aviso: Data/hora do servidor é muito diferente do computador local.")};
     const qint64 hours3 = 3LL * 3600 * 1000;
@@ -629,7 +583,7 @@ void TstConsultaEtiqueta::clockCheck()
     for (int attempt = 0; attempt < 5; ++attempt) {
         m_answerer->seen.clear();
         const QDateTime before = session::DataHoraServidor();
-        label::setLocalClockForTesting([&] {
+        app::setWorkstationClock([&] {
             created = label::F_ConsultaEtiqueta;
             return before.addMSecs(-serverAheadMs);
         });
@@ -752,33 +706,30 @@ void TstConsultaEtiqueta::serialReadsWhileMessageIsUp()
     QTest::failOnWarning(QRegularExpression(QStringLiteral("[Rr]ecursive")));
     PtyPair pair(m_workDir.path());
     Screen screen = showSerialScreen(pair);
-    int step = 0;
     bool pausedMeanwhile = false;
-    m_answerer->check = [&](QWidget* modal) {
+    bool allReadsSeen = false;
+    m_answerer->inspect = [&](QWidget* modal) {
         auto* mensagem = qobject_cast<TF_ImpressaoEtiquetasMensagem*>(modal);
         if (!mensagem)
-            return true;
-        const QString text = mensagem->Panel1->text();
-        if (step == 0 && text == QStringLiteral("Código de barra inválido !")) {
-            pausedMeanwhile = screen->ComPort2->discardNull();
-            step = 1;
-            pair.send("0000100099\r\n");
-        } else if (step == 1 && text == QStringLiteral("Caixa não localizada !")) {
-            step = 2;
-            pair.send("12345678901234567890\r\n");
-        } else if (step == 2 && text == QStringLiteral("Código de barra inválido !")) {
-            step = 3;
-            pair.send("0000100001\r\n");
-        } else if (step == 3 && screen->edtCodBar->text() == QStringLiteral("0000100001")) {
-            return true;
-        }
-        return false;
+            return;
+        pausedMeanwhile = screen->ComPort2->discardNull();
+        // Each read that arrives while the window is up only changes its text.
+        const auto readShows = [&](const QByteArray& bytes, const QString& text) {
+            return pair.send(bytes) &&
+                   QTest::qWaitFor([&] { return mensagem->Panel1->text() == text; }, 5000);
+        };
+        allReadsSeen = readShows("0000100099\r\n", QStringLiteral("Caixa não localizada !")) &&
+                       readShows("12345678901234567890\r\n", QStringLiteral("Código de barra inválido !")) &&
+                       pair.send("0000100001\r\n") &&
+                       QTest::qWaitFor(
+                           [&] { return screen->edtCodBar->text() == QStringLiteral("0000100001"); }, 5000);
     };
     QVERIFY(pair.send("12345678901234567890\r\n"));
     QTRY_COMPARE_WITH_TIMEOUT(m_answerer->seen.size(), 1, 5000);
     // One window on screen all along: the later reads only changed its text.
     QCOMPARE(m_answerer->seen, QStringList{QStringLiteral("mensagem: Código de barra inválido !")});
     QVERIFY(pausedMeanwhile);
+    QVERIFY(allReadsSeen);
     QVERIFY(screen->txtProduto->text().startsWith(QLatin1String("10502 - PICANHA")));
     QCOMPARE(m_sound->played(), QStringList{m_okWav});
     QVERIFY(!screen->ComPort2->discardNull());

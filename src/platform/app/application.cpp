@@ -1,7 +1,8 @@
 #include "application.h"
 
+#include "prompt.h"
+
 #include <QApplication>
-#include <QMessageBox>
 
 namespace vorna::app {
 
@@ -56,10 +57,8 @@ void Application::handleException(QObject* sender, std::exception_ptr failure) n
     } catch (...) {
         const QString text = describe(std::current_exception());
         try {
-            if (showPlainError)
-                showPlainError(text);
-            else if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-                QMessageBox::critical(nullptr, QString(), text);
+            if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+                critical(nullptr, QString(), text);
         } catch (...) {
         }
     }

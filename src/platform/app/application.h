@@ -48,9 +48,6 @@ public:
     // Lets the event loop handle every message already waiting.
     static void processMessages();
 
-    // Test seam: replaces the plain error box (text in, nothing out).
-    std::function<void(const QString&)> showPlainError;
-
 private:
     Application() = default;
     ExceptionHandler m_handler;
