@@ -11,15 +11,25 @@ BUILD=${VORNA_BUILD_DIR:-build}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORNA_BUILD_TESTS=OFF >/dev/null
 cmake --build "$BUILD" -j"$(nproc)"
 
+# The demo plant, unless the arguments name another database (the host refuses two).
 PLANT=${VORNA_DEMO_PLANT:-$PWD/$BUILD/demo-plant}
-if [ ! -f "$PLANT/plant.db" ]; then
-  echo "Creating the demo plant in $PLANT"
-  "$BUILD/bin/vorna-plantdb" demo --engine sqlite --path "$PLANT"
+DATABASE=(--path "$PLANT")
+for arg in "$@"; do
+  case "$arg" in
+    --engine* | --path* | --plant* | --host* | --pg-host* | --port* | --pg-port* | --database* | \
+      --pg-database* | --oracle* | --odbc*) DATABASE=() ;;
+  esac
+done
+if [ ${#DATABASE[@]} -gt 0 ]; then
+  if [ ! -f "$PLANT/plant.db" ]; then
+    echo "Creating the demo plant in $PLANT"
+    "$BUILD/bin/vorna-plantdb" demo --path "$PLANT"
+  fi
+  echo "Demo plant: $PLANT (sample box numbers and barcodes: db/demo/README.md)"
 fi
-echo "Demo plant: $PLANT (sample box numbers and barcodes: db/demo/README.md)"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   # No screen to show the window on: run it on a virtual one.
-  exec xvfb-run -a "$BUILD/bin/vorna-host" --plant "$PLANT" "$@"
+  exec xvfb-run -a "$BUILD/bin/vorna-host" "${DATABASE[@]}" "$@"
 fi
-exec "$BUILD/bin/vorna-host" --plant "$PLANT" "$@"
+exec "$BUILD/bin/vorna-host" "${DATABASE[@]}" "$@"

@@ -78,24 +78,16 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Opens the label query of the Vorna label module on a plant database.\n"
-                       "Without a database option it uses the embedded SQLite demo plant.\n"
-                       "Server passwords come from the environment: VORNA_DB_PASSWORD, else PGPASSWORD."));
+                       "Without a database option it uses the embedded SQLite demo plant.\n") +
+        vorna::cli::passwordNote());
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Shows this help and exits."));
-    vorna::apps::DatabaseOptionTexts texts;
-    texts.plant = QStringLiteral("SQLite plant folder (default: the demo plant, %1).")
-                      .arg(QDir::cleanPath(defaultPlantFolder()));
-    texts.pgHost = QStringLiteral("PostgreSQL host name or socket folder; selects PostgreSQL.");
-    texts.pgPort = QStringLiteral("PostgreSQL port (default 5432).");
-    texts.pgDatabase = QStringLiteral("PostgreSQL database holding the plant.");
-    texts.pgUser = QStringLiteral("PostgreSQL user (default postgres).");
-    texts.pgUserDefault = QStringLiteral("postgres");
-    texts.oracle = QStringLiteral("Oracle TNS alias or connect descriptor; selects Oracle.");
-    texts.odbc = QStringLiteral("ODBC data source name or connection string; selects ODBC.");
-    texts.user = QStringLiteral("Database user for Oracle or ODBC.");
-    texts.chooseOne = QStringLiteral("choose one database: --plant, --pg-host, --oracle or --odbc");
-    texts.pgDatabaseRequired = QStringLiteral("--pg-database is required with --pg-host");
-    const vorna::apps::DatabaseOptions databaseOptions(texts);
+    vorna::cli::DatabaseOptionSettings databaseSettings;
+    databaseSettings.defaultPath = defaultPlantFolder();
+    databaseSettings.defaultPathHelp =
+        QStringLiteral("the demo plant, %1").arg(QDir::cleanPath(databaseSettings.defaultPath));
+    databaseSettings.postgresUser = QStringLiteral("postgres");
+    const vorna::cli::DatabaseOptions databaseOptions(databaseSettings);
     const QCommandLineOption company(QStringLiteral("company"),
                                      QStringLiteral("Company made current for the session (default 1)."),
                                      QStringLiteral("n"), QStringLiteral("1"));
@@ -126,11 +118,11 @@ int main(int argc, char** argv)
     if (!parser.positionalArguments().isEmpty())
         return fail(QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first()), 2);
 
-    vorna::apps::DatabaseEngine engine = vorna::apps::DatabaseEngine::Sqlite;
+    vorna::db::Location where;
     try {
-        engine = databaseOptions.chosenEngine(parser);
-    } catch (const vorna::apps::DatabaseOptionError& e) {
-        return fail(e.message, 2);
+        where = databaseOptions.location(parser);
+    } catch (const vorna::cli::DatabaseOptionError& e) {
+        return fail(e.message(), 2);
     }
     bool ok = false;
     const double companyCode = parser.value(company).toDouble(&ok);
@@ -140,20 +132,13 @@ int main(int argc, char** argv)
     if (!ok)
         return fail(QStringLiteral("--language needs a number, not %1").arg(parser.value(language)), 2);
 
-    vorna::apps::DatabaseTarget target;
-    if (engine == vorna::apps::DatabaseEngine::Sqlite) {
-        const QString folder =
-            databaseOptions.plantSet(parser) ? databaseOptions.plant(parser) : defaultPlantFolder();
-        target = vorna::apps::sqliteTarget(QDir::cleanPath(QDir(folder).absolutePath()));
-    } else {
-        try {
-            target = databaseOptions.serverTarget(parser);
-        } catch (const vorna::apps::DatabaseOptionError& e) {
-            return fail(e.message, 2);
-        }
-    }
-    // The session rows say where the database is; the password stays out of them.
-    const QStringList sessionRows = QStringList(target.params)
+    // The session rows say where the database is, a plant folder as an absolute path; the
+    // password stays out of them.
+    if (where.engine == vorna::db::Engine::Sqlite)
+        where.path = QDir::cleanPath(QDir(where.path).absolutePath());
+    vorna::db::Location withoutPassword = where;
+    withoutPassword.password.clear();
+    const QStringList sessionRows = withoutPassword.params()
                                     << QStringLiteral("DEFAULT COMPANY=") + parser.value(company)
                                     << QStringLiteral("LANGUAGE=") + QString::number(languageNumber);
 
@@ -161,8 +146,8 @@ int main(int argc, char** argv)
     std::unique_ptr<vorna::db::Database> database;
     try {
         database = std::make_unique<vorna::db::Database>(kHostAlias);
-        database->setDriverName(target.driver);
-        database->setParams(target.paramsWithPassword());
+        database->setDriverName(where.driverName());
+        database->setParams(where.params());
         database->open();
         vorna::hostapp::setSessionCompany(kHostAlias, companyCode);
         vorna::hostapp::writeSessionParameters(kHostAlias, sessionRows);

@@ -46,27 +46,18 @@ QString defaultDemoFolder()
         .filePath(QStringLiteral("vorna/demo-plant"));
 }
 
-vorna::apps::DatabaseOptionTexts databaseTexts()
+vorna::cli::DatabaseOptionSettings databaseSettings()
 {
-    vorna::apps::DatabaseOptionTexts texts;
-    texts.plant = QStringLiteral("SQLite plant folder. Default: $VORNA_PLANT, else the demo plant in "
-                                 "the user's data folder, built there on first use.");
-    texts.pgHost = QStringLiteral("PostgreSQL host or unix-socket folder (default localhost).");
-    texts.pgPort = QStringLiteral("PostgreSQL port (default 5432).");
-    texts.pgDatabase = QStringLiteral("PostgreSQL database name.");
-    texts.pgUser = QStringLiteral("Database user (PostgreSQL, Oracle, ODBC).");
-    texts.oracle = QStringLiteral("Oracle plant database: TNS alias or connect descriptor.");
-    texts.odbc = QStringLiteral("ODBC data source of an Oracle plant database.");
-    texts.chooseOne = QStringLiteral("choose one database: --plant, --pg-*, --oracle or --odbc");
-    texts.pgDatabaseRequired = QStringLiteral("--pg-database is required for PostgreSQL");
-    texts.anyPgOptionSelectsPostgres = true;
-    texts.invalidPort = QStringLiteral("invalid port: %1");
-    return texts;
+    vorna::cli::DatabaseOptionSettings settings;
+    settings.defaultPath = defaultDemoFolder();
+    settings.defaultPathHelp = QStringLiteral(
+        "$VORNA_PLANT, else the demo plant in the user's data folder, built there on first use");
+    return settings;
 }
 
 struct Options
 {
-    vorna::apps::DatabaseOptions database{databaseTexts()};
+    vorna::cli::DatabaseOptions database{databaseSettings()};
     QCommandLineOption json{
         QStringLiteral("json"),
         QStringLiteral("Print one JSON object {\"numero_caixa\": \"...\", \"labels\": [...], "
@@ -86,24 +77,21 @@ struct Options
         QStringLiteral("code")};
 };
 
-vorna::apps::DatabaseTarget chooseTarget(const QCommandLineParser& parser, const Options& o)
+vorna::db::Location chooseLocation(const QCommandLineParser& parser, const Options& o)
 {
-    if (o.database.chosenEngine(parser) != vorna::apps::DatabaseEngine::Sqlite)
-        return o.database.serverTarget(parser);
-
-    QString folder = o.database.plant(parser);
-    if (folder.isEmpty()) {
-        folder = defaultDemoFolder();
-        if (!QFileInfo::exists(QDir(folder).filePath(QStringLiteral("plant.db")))) {
-            QTextStream(stderr) << "vorna-label-query: building the demo plant in " << folder << Qt::endl;
-            if (!QDir().mkpath(folder))
-                throw Failure{QStringLiteral("cannot create the demo plant folder %1").arg(folder)};
-            vorna::plantdb::buildDemoPlant(vorna::plantdb::PlantLocation::sqlite(folder));
-        }
+    const vorna::db::Location where = o.database.location(parser);
+    if (where.engine != vorna::db::Engine::Sqlite)
+        return where;
+    const bool built = QFileInfo::exists(QDir(where.path).filePath(QStringLiteral("plant.db")));
+    if (!built && where.path == defaultDemoFolder()) {
+        QTextStream(stderr) << "vorna-label-query: building the demo plant in " << where.path << Qt::endl;
+        if (!QDir().mkpath(where.path))
+            throw Failure{QStringLiteral("cannot create the demo plant folder %1").arg(where.path)};
+        vorna::plantdb::buildDemoPlant(where);
+    } else if (!built) {
+        throw Failure{QStringLiteral("no plant database in %1").arg(where.path)};
     }
-    if (!QFileInfo::exists(QDir(folder).filePath(QStringLiteral("plant.db"))))
-        throw Failure{QStringLiteral("no plant database in %1").arg(folder)};
-    return vorna::apps::sqliteTarget(folder);
+    return where;
 }
 
 QJsonValue jsonValue(const QVariant& v)
@@ -198,21 +186,23 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("vorna-label-query"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Looks up a label by its box number, or by its barcode with --barcode, as the label query\n"
-        "screen does, and prints every label row (live and reversed, newest first) and the history\n"
-        "of operations of the first row's box number.\n"
-        "\n"
-        "Database: the demo plant unless one of --plant, --pg-*, --oracle or --odbc is given. The\n"
-        "password comes from the environment variable VORNA_DB_PASSWORD, else PGPASSWORD; it is\n"
-        "never printed.\n"
-        "\n"
-        "A box number is looked up as given. A barcode is only decoded when given with --barcode:\n"
-        "a box number whose length matches a layout is never taken apart.\n"
-        "\n"
-        "Exit status: 0 label found; 2 no label with that box number; 3 the barcode's box number\n"
-        "runs past its end (\"Código de barra inválido !\"); 1 any other failure (bad arguments,\n"
-        "no connection, database error), with the reason on standard error."));
+    parser.setApplicationDescription(
+        QStringLiteral(
+            "Looks up a label by its box number, or by its barcode with --barcode, as the label query\n"
+            "screen does, and prints every label row (live and reversed, newest first) and the history\n"
+            "of operations of the first row's box number.\n"
+            "\n"
+            "Database: the demo plant unless --path, --host/--port/--database, --oracle or --odbc\n"
+            "names another; the older names --plant and --pg-* still work.\n") +
+        vorna::cli::passwordNote() +
+        QStringLiteral(
+            "\n\n"
+            "A box number is looked up as given. A barcode is only decoded when given with --barcode:\n"
+            "a box number whose length matches a layout is never taken apart.\n"
+            "\n"
+            "Exit status: 0 label found; 2 no label with that box number; 3 the barcode's box number\n"
+            "runs past its end (\"Código de barra inválido !\"); 1 any other failure (bad arguments,\n"
+            "no connection, database error), with the reason on standard error."));
     parser.addHelpOption();
     parser.addPositionalArgument(
         QStringLiteral("box-number"),
@@ -244,10 +234,10 @@ int main(int argc, char** argv)
     const QString read = vorna::label::trimBoxNumber(fromBarcode ? parser.value(o.barcode) : args.first());
 
     try {
-        const vorna::apps::DatabaseTarget target = chooseTarget(parser, o);
+        const vorna::db::Location where = chooseLocation(parser, o);
         vorna::db::Database database(QLatin1String(vorna::label::kDatabaseAlias));
-        database.setDriverName(target.driver);
-        database.setParams(target.paramsWithPassword());
+        database.setDriverName(where.driverName());
+        database.setParams(where.params());
         database.open();
 
         QString box = read;
@@ -287,14 +277,14 @@ int main(int argc, char** argv)
             err << "vorna-label-query: no label with box number \"" << box << "\"";
             if (fromBarcode)
                 err << " (from barcode \"" << read << "\")";
-            err << " in " << target.description << Qt::endl;
+            err << " in " << where.describe() << Qt::endl;
             return kExitNotFound;
         }
         return kExitFound;
     } catch (const Failure& f) {
         err << "vorna-label-query: " << f.message << Qt::endl;
-    } catch (const vorna::apps::DatabaseOptionError& e) {
-        err << "vorna-label-query: " << e.message << Qt::endl;
+    } catch (const vorna::cli::DatabaseOptionError& e) {
+        err << "vorna-label-query: " << e.message() << Qt::endl;
     } catch (const vorna::db::DbError& e) {
         err << "vorna-label-query: database error: " << e.message() << Qt::endl;
     } catch (const std::exception& e) {

@@ -179,7 +179,7 @@ void shootLabelWindows([[maybe_unused]] Camera& camera)
     QTextStream err(stderr);
     QTemporaryDir plant;
     try {
-        vorna::plantdb::buildDemoPlant(vorna::plantdb::PlantLocation::sqlite(plant.path()));
+        vorna::plantdb::buildDemoPlant(vorna::db::Location::sqlite(plant.path()));
     } catch (const std::exception& e) {
         err << "FAILED the demo plant for the label windows: " << e.what() << Qt::endl;
         return;

@@ -29,7 +29,7 @@
 #include <random>
 #include <sqlite3.h>
 
-using vorna::plantdb::PlantLocation;
+using vorna::db::Location;
 
 namespace {
 
@@ -86,17 +86,16 @@ Server postgresServer(const QString& cache)
 }
 
 // A plant of that size, generated unless a finished one is there.
-PlantLocation plant(const QString& engine, qint64 labels, const QString& cache, const Server& server)
+Location plant(const QString& engine, qint64 labels, const QString& cache, const Server& server)
 {
-    PlantLocation where;
+    Location where;
     bool ready = false;
     if (engine == QLatin1String("sqlite")) {
-        where = PlantLocation::sqlite(QDir(cache).filePath(QStringLiteral("sqlite-%1").arg(labels)));
+        where = Location::sqlite(QDir(cache).filePath(QStringLiteral("sqlite-%1").arg(labels)));
         ready = QFileInfo::exists(where.path + QLatin1String("/generated"));
     } else {
-        where =
-            PlantLocation::postgres(server.host, server.port, QStringLiteral("bench_plant_%1").arg(labels),
-                                    QStringLiteral("postgres"));
+        where = Location::postgres(server.host, server.port, QStringLiteral("bench_plant_%1").arg(labels),
+                                   QStringLiteral("postgres"));
         try {
             auto conn = vorna::db::Connection::open(where.driverName(), where.params());
             const auto rs =
@@ -160,7 +159,7 @@ public:
 class LayerClient : public Client
 {
 public:
-    explicit LayerClient(const PlantLocation& where) : m_db(QString::fromLatin1(vorna::label::kDatabaseAlias))
+    explicit LayerClient(const Location& where) : m_db(QString::fromLatin1(vorna::label::kDatabaseAlias))
     {
         m_db.setDriverName(where.driverName());
         m_db.setParams(where.params());
@@ -204,7 +203,7 @@ private:
 class SqliteClient : public Client
 {
 public:
-    explicit SqliteClient(const PlantLocation& where)
+    explicit SqliteClient(const Location& where)
     {
         const QByteArray main = QDir(where.path).filePath(QStringLiteral("plant.db")).toUtf8();
         if (sqlite3_open_v2(main.constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
@@ -273,7 +272,7 @@ private:
 class PsqlClient : public Client
 {
 public:
-    explicit PsqlClient(const PlantLocation& where)
+    explicit PsqlClient(const Location& where)
     {
         m_psql.start(QStringLiteral("psql"),
                      {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
@@ -433,7 +432,7 @@ int main(int argc, char** argv)
                 missing << vorna::plantgen::boxNumber(labels + 1 + qint64(rng() % quint64(labels)));
             }
             for (const QString& engine : engineList) {
-                const PlantLocation where = plant(engine, labels, cacheDir, server);
+                const Location where = plant(engine, labels, cacheDir, server);
                 const bool pg = engine == QLatin1String("postgresql");
                 const double goal = pg ? 3.0 : 1.0;
                 const ClientFactory layer = [&] { return std::make_unique<LayerClient>(where); };

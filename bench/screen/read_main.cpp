@@ -77,7 +77,7 @@ int main(int argc, char** argv)
     qputenv("ClientName", "BENCH01");
 
     try {
-        const auto where = vorna::plantdb::PlantLocation::sqlite(folder);
+        const auto where = vorna::db::Location::sqlite(folder);
         vorna::db::Database db(QStringLiteral("Data_Base"));
         db.setDriverName(where.driverName());
         db.setParams(where.params());

@@ -1,12 +1,13 @@
 // vorna-plantgen: fills a fresh plant with a large, deterministic plant for benchmarks.
 //
-//   vorna-plantgen --engine sqlite --path DIR --labels 1000000 [--seed N]
-//   vorna-plantgen --engine postgresql --host H --port P --database D --user U --labels N [--seed N]
+//   vorna-plantgen --path DIR --labels 1000000 [--seed N]
+//   vorna-plantgen --host H --port P --database D --user U --labels N [--seed N]
 //
-// The PostgreSQL password comes from the environment variable PGPASSWORD and is never shown.
+// The database options are those every program of the suite shares (db/options). The server
+// password comes from the environment and is never shown.
 
+#include "database_options.h"
 #include "db_error.h"
-#include "plant_options.h"
 #include "plantgen.h"
 
 #include <QCommandLineParser>
@@ -31,21 +32,23 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("vorna-plantgen"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Creates a plant (replacing one already there) and fills it with generated labels, their\n"
-        "history, storage movements and reference tables. The same --labels and --seed give the\n"
-        "same plant.\n\n"
-        "Box numbers: label k (1 <= k <= labels) has box number \"VB\" followed by k zero-padded\n"
-        "to 10 digits, e.g. VB0000000042. Every such box number exists; \"VB\" with any other\n"
-        "10-digit number (0, or above the label count) does not. One label in 50 (k a multiple\n"
-        "of 50) also has a reversed copy with the same box number."));
+    parser.setApplicationDescription(
+        QStringLiteral(
+            "Creates a plant (replacing one already there) and fills it with generated labels, their\n"
+            "history, storage movements and reference tables. The same --labels and --seed give the\n"
+            "same plant.\n\n"
+            "Box numbers: label k (1 <= k <= labels) has box number \"VB\" followed by k zero-padded\n"
+            "to 10 digits, e.g. VB0000000042. Every such box number exists; \"VB\" with any other\n"
+            "10-digit number (0, or above the label count) does not. One label in 50 (k a multiple\n"
+            "of 50) also has a reversed copy with the same box number.\n\n") +
+        vorna::cli::passwordNote());
     parser.addHelpOption();
-    const PlantOptions plantOptions;
+    const vorna::cli::DatabaseOptions databaseOptions(vorna::cli::DatabaseOptionSettings::plantBuilders());
     const QCommandLineOption labels(QStringLiteral("labels"), QStringLiteral("number of live labels"),
                                     QStringLiteral("count"), QStringLiteral("1000000"));
     const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("seed of the generated values"),
                                   QStringLiteral("n"), QStringLiteral("1"));
-    parser.addOptions(plantOptions.options());
+    parser.addOptions(databaseOptions.options());
     parser.addOptions({labels, seed});
     parser.process(app);
 
@@ -57,11 +60,11 @@ int main(int argc, char** argv)
     if (!ok)
         return fail(QStringLiteral("invalid seed %1").arg(parser.value(seed)));
 
-    PlantLocation where;
+    vorna::db::Location where;
     try {
-        where = plantOptions.location(parser);
-    } catch (const PlantError& e) {
-        return fail(QString::fromUtf8(e.what()));
+        where = databaseOptions.location(parser);
+    } catch (const vorna::cli::DatabaseOptionError& e) {
+        return fail(e.message());
     }
 
     try {

@@ -13,8 +13,8 @@
 namespace vorna::plantgen {
 
 using vorna::db::Engine;
+using vorna::db::Location;
 using vorna::plantdb::PlantError;
-using vorna::plantdb::PlantLocation;
 using Sizes = ReferenceSizes;
 
 QString boxNumber(qint64 index)
@@ -84,7 +84,7 @@ private:
 class PostgresRunner : public Runner
 {
 public:
-    explicit PostgresRunner(const PlantLocation& where)
+    explicit PostgresRunner(const Location& where)
         : m_conn(vorna::db::Connection::open(where.driverName(), where.params()))
     {
         exec(QStringLiteral("SET synchronous_commit = off"));
@@ -862,7 +862,7 @@ std::vector<Step> plantSteps(const Sql& s, const Counts& c)
 
 } // namespace
 
-void generatePlant(const PlantLocation& where, qint64 labels, quint64 seed,
+void generatePlant(const Location& where, qint64 labels, quint64 seed,
                    const std::function<void(const QString&)>& progress)
 {
     if (labels < 1)

@@ -48,7 +48,7 @@ struct ReferenceSizes
 // after the rows are loaded; PostgreSQL tables are analysed at the end. progress, when
 // given, receives one line per step. Throws vorna::plantdb::PlantError or
 // vorna::db::DbError.
-void generatePlant(const vorna::plantdb::PlantLocation& where, qint64 labels, quint64 seed = 1,
+void generatePlant(const vorna::db::Location& where, qint64 labels, quint64 seed = 1,
                    const std::function<void(const QString&)>& progress = {});
 
 } // namespace vorna::plantgen

@@ -1,14 +1,15 @@
 // vorna-plantdb: creates plant databases and loads SQL scripts into them.
 //
-//   vorna-plantdb create --engine sqlite --path DIR [--replace]
-//   vorna-plantdb create --engine postgresql --host H --port P --database D --user U [--replace]
+//   vorna-plantdb create --path DIR [--replace]
+//   vorna-plantdb create --host H --port P --database D --user U [--replace]
 //   vorna-plantdb load <where> FILE.sql
 //   vorna-plantdb demo <where> [--replace]
 //
-// The PostgreSQL password comes from the environment variable PGPASSWORD and is never shown.
+// <where> is one of the two, with the database options every program of the suite shares
+// (db/options). The server password comes from the environment and is never shown.
 
+#include "database_options.h"
 #include "db_error.h"
-#include "plant_options.h"
 #include "plantdb.h"
 
 #include <QCommandLineParser>
@@ -34,15 +35,16 @@ int main(int argc, char** argv)
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Creates plant databases and loads SQL scripts into them."));
+        QStringLiteral("Creates plant databases and loads SQL scripts into them.\n") +
+        vorna::cli::passwordNote());
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("create, load or demo"));
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("SQL script to load (load only)"),
                                  QStringLiteral("[FILE.sql]"));
-    const PlantOptions plantOptions;
+    const vorna::cli::DatabaseOptions databaseOptions(vorna::cli::DatabaseOptionSettings::plantBuilders());
     const QCommandLineOption replace(QStringLiteral("replace"),
                                      QStringLiteral("drop an existing plant at that place first"));
-    parser.addOptions(plantOptions.options());
+    parser.addOptions(databaseOptions.options());
     parser.addOption(replace);
     parser.process(app);
 
@@ -51,11 +53,11 @@ int main(int argc, char** argv)
         return fail(QStringLiteral("no command given (create, load or demo)"));
     const QString command = args.first();
 
-    PlantLocation where;
+    vorna::db::Location where;
     try {
-        where = plantOptions.location(parser);
-    } catch (const PlantError& e) {
-        return fail(QString::fromUtf8(e.what()));
+        where = databaseOptions.location(parser);
+    } catch (const vorna::cli::DatabaseOptionError& e) {
+        return fail(e.message());
     }
 
     QTextStream out(stdout);

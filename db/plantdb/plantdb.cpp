@@ -13,6 +13,7 @@ namespace vorna::plantdb {
 
 using vorna::db::Connection;
 using vorna::db::Engine;
+using vorna::db::Location;
 
 namespace {
 
@@ -30,15 +31,15 @@ QString quoteLiteral(const QString& text)
     return u'\'' + q + u'\'';
 }
 
-std::unique_ptr<Connection> openPlant(const PlantLocation& where)
+std::unique_ptr<Connection> openPlant(const Location& where)
 {
     return Connection::open(where.driverName(), where.params());
 }
 
 // The maintenance database of the PostgreSQL server, where databases are created and dropped.
-std::unique_ptr<Connection> openServer(const PlantLocation& where)
+std::unique_ptr<Connection> openServer(const Location& where)
 {
-    PlantLocation admin = where;
+    Location admin = where;
     admin.database = QStringLiteral("postgres");
     return Connection::open(admin.driverName(), admin.params());
 }
@@ -108,50 +109,6 @@ QStringList normalisingStatements(Connection& conn, const QStringList& tables)
 
 } // namespace
 
-PlantLocation PlantLocation::sqlite(const QString& folder)
-{
-    PlantLocation p;
-    p.engine = Engine::Sqlite;
-    p.path = folder;
-    return p;
-}
-
-PlantLocation PlantLocation::postgres(const QString& host, int port, const QString& database,
-                                      const QString& user, const QString& password)
-{
-    PlantLocation p;
-    p.engine = Engine::PostgreSql;
-    p.host = host;
-    p.port = port;
-    p.database = database;
-    p.user = user;
-    p.password = password;
-    return p;
-}
-
-QString PlantLocation::driverName() const
-{
-    return engine == Engine::PostgreSql ? QStringLiteral("POSTGRESQL") : QStringLiteral("SQLITE");
-}
-
-QStringList PlantLocation::params() const
-{
-    if (engine != Engine::PostgreSql)
-        return {QStringLiteral("SERVER NAME=") + path};
-    QStringList p{QStringLiteral("SERVER NAME=") + host, QStringLiteral("PORT=") + QString::number(port),
-                  QStringLiteral("DATABASE NAME=") + database, QStringLiteral("USER NAME=") + user};
-    if (!password.isEmpty())
-        p << QStringLiteral("PASSWORD=") + password;
-    return p;
-}
-
-QString PlantLocation::describe() const
-{
-    if (engine != Engine::PostgreSql)
-        return path;
-    return QStringLiteral("%1:%2/%3").arg(host).arg(port).arg(database);
-}
-
 QStringList schemaNames()
 {
     return {QStringLiteral("vorna"),     QStringLiteral("vorna_pcp"), QStringLiteral("vorna_ven"),
@@ -203,7 +160,7 @@ void runStatements(Connection& conn, const QStringList& statements)
         throw PlantError(QStringLiteral("Cannot commit on %1").arg(db.databaseName()));
 }
 
-void createPlant(const PlantLocation& where, bool replace)
+void createPlant(const Location& where, bool replace)
 {
     if (where.engine == Engine::PostgreSql) {
         if (where.database.isEmpty())
@@ -260,7 +217,7 @@ void createPlant(const PlantLocation& where, bool replace)
     runStatements(*conn, statements);
 }
 
-void dropPlant(const PlantLocation& where)
+void dropPlant(const Location& where)
 {
     if (where.engine == Engine::PostgreSql) {
         auto server = openServer(where);
@@ -307,13 +264,13 @@ void loadScriptFile(Connection& conn, const QString& file)
     loadScript(conn, QString::fromUtf8(f.readAll()));
 }
 
-void loadScript(const PlantLocation& where, const QString& sql)
+void loadScript(const Location& where, const QString& sql)
 {
     auto conn = openPlant(where);
     loadScript(*conn, sql);
 }
 
-void loadScriptFile(const PlantLocation& where, const QString& file)
+void loadScriptFile(const Location& where, const QString& file)
 {
     auto conn = openPlant(where);
     loadScriptFile(*conn, file);
@@ -324,7 +281,7 @@ QString demoScript()
     return sqlResource(QStringLiteral("demo/demo.sql"));
 }
 
-void buildDemoPlant(const PlantLocation& where, bool replace)
+void buildDemoPlant(const Location& where, bool replace)
 {
     createPlant(where, replace);
     loadScript(where, demoScript());

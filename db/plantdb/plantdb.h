@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialect.h"
+#include "location.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,29 +13,6 @@ class Connection;
 
 namespace vorna::plantdb {
 
-// Where a plant database lives: a folder of SQLite files (plant.db plus one <schema>.db per
-// schema), or one PostgreSQL database with one schema per plant schema.
-struct PlantLocation
-{
-    vorna::db::Engine engine = vorna::db::Engine::Sqlite;
-    QString path; // SQLite: the plant folder
-    QString host; // PostgreSQL: host name or unix-socket folder
-    int port = 5432;
-    QString database; // PostgreSQL: database name
-    QString user;
-    QString password; // never printed
-
-    static PlantLocation sqlite(const QString& folder);
-    static PlantLocation postgres(const QString& host, int port, const QString& database, const QString& user,
-                                  const QString& password = {});
-
-    // What vorna::db::Database / Connection take to reach this plant.
-    QString driverName() const;
-    QStringList params() const;
-    // For messages: the folder, or host:port/database (no password).
-    QString describe() const;
-};
-
 class PlantError : public std::runtime_error
 {
 public:
@@ -44,14 +22,17 @@ public:
 // The plant's schemas, lower case, in creation order.
 QStringList schemaNames();
 
+// A plant lives in a folder of SQLite files (plant.db plus one <schema>.db per schema) or in
+// one PostgreSQL database with one schema per plant schema; the routines below take no other.
+
 // Creates an empty plant: schemas, tables, indexes, functions, session objects and the operator
 // message catalogue. An existing plant at that place is an error unless replace is set, in
 // which case it is dropped first. Throws PlantError or vorna::db::DbError.
-void createPlant(const PlantLocation& where, bool replace = false);
+void createPlant(const vorna::db::Location& where, bool replace = false);
 
 // Removes the plant (PostgreSQL: drops the database, closing its sessions; SQLite: deletes the
 // plant's files). Nothing there is not an error.
-void dropPlant(const PlantLocation& where);
+void dropPlant(const vorna::db::Location& where);
 
 // Loads a script of INSERT (or other) statements that name their tables with the schema, as a
 // plant's export or a test fixture, in one transaction. Empty texts load as null; on SQLite
@@ -60,15 +41,15 @@ void dropPlant(const PlantLocation& where);
 // zeros of the fraction, as Oracle keeps them. COMMIT statements of an export are skipped.
 void loadScript(vorna::db::Connection& conn, const QString& sql);
 void loadScriptFile(vorna::db::Connection& conn, const QString& file);
-void loadScript(const PlantLocation& where, const QString& sql);
-void loadScriptFile(const PlantLocation& where, const QString& file);
+void loadScript(const vorna::db::Location& where, const QString& sql);
+void loadScriptFile(const vorna::db::Location& where, const QString& file);
 
 // Runs statements as they are (no null or date handling), in one transaction.
 void runStatements(vorna::db::Connection& conn, const QStringList& statements);
 
 // The demo plant's script, and a fresh plant loaded with it.
 QString demoScript();
-void buildDemoPlant(const PlantLocation& where, bool replace = false);
+void buildDemoPlant(const vorna::db::Location& where, bool replace = false);
 
 // The plant's indexes (db/schema/indexes.sql) in the engine's own CREATE INDEX form.
 QStringList indexStatements(vorna::db::Engine engine);

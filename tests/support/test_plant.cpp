@@ -36,14 +36,13 @@ TestPlant::TestPlant(Content content)
         const QString port = qEnvironmentVariable("VORNA_TEST_PGPORT");
         const QString user = qEnvironmentVariable("VORNA_TEST_PGUSER");
         const QString name = QStringLiteral("plant_") + QUuid::createUuid().toString(QUuid::Id128).left(20);
-        m_location =
-            vorna::plantdb::PlantLocation::postgres(host, port.isEmpty() ? 5432 : port.toInt(), name,
-                                                    user.isEmpty() ? QStringLiteral("postgres") : user);
+        m_location = vorna::db::Location::postgres(host, port.isEmpty() ? 5432 : port.toInt(), name,
+                                                   user.isEmpty() ? QStringLiteral("postgres") : user);
     } else {
         m_dir = std::make_unique<QTemporaryDir>();
         if (!m_dir->isValid())
             throw std::runtime_error("cannot create a temporary folder for the SQLite plant");
-        m_location = vorna::plantdb::PlantLocation::sqlite(m_dir->path());
+        m_location = vorna::db::Location::sqlite(m_dir->path());
     }
     try {
         if (content == Content::Demo)

@@ -35,7 +35,7 @@ public:
     TestPlant(const TestPlant&) = delete;
     TestPlant& operator=(const TestPlant&) = delete;
 
-    const vorna::plantdb::PlantLocation& location() const { return m_location; }
+    const vorna::db::Location& location() const { return m_location; }
     vorna::db::Engine engine() const { return m_location.engine; }
     bool isPostgres() const { return m_location.engine == vorna::db::Engine::PostgreSql; }
 
@@ -46,7 +46,7 @@ public:
     void load(const QString& sql) const;
 
 private:
-    vorna::plantdb::PlantLocation m_location;
+    vorna::db::Location m_location;
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
