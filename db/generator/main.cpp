@@ -8,6 +8,7 @@
 #include "db_error.h"
 #include "plant_options.h"
 #include "plantgen.h"
+#include "routines.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -27,6 +28,7 @@ int fail(const QString& message)
 
 int main(int argc, char** argv)
 {
+    installSqliteRoutines();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vorna-plantgen"));
 

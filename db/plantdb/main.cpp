@@ -10,6 +10,7 @@
 #include "db_error.h"
 #include "plant_options.h"
 #include "plantdb.h"
+#include "routines.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -29,6 +30,7 @@ int fail(const QString& message)
 
 int main(int argc, char** argv)
 {
+    installSqliteRoutines();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vorna-plantdb"));
 
