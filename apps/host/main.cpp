@@ -10,6 +10,7 @@
 
 #include "database.h"
 #include "db_error.h"
+#include "routines.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -70,6 +71,7 @@ template <class F> F symbol(void* library, const char* name)
 
 int main(int argc, char** argv)
 {
+    vorna::plantdb::installSqliteRoutines();
     // No Qt application object here: the module makes the one its windows need.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)

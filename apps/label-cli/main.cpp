@@ -10,6 +10,7 @@
 #include "label_lookup.h"
 #include "plantdb.h"
 #include "query.h"
+#include "routines.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -182,6 +183,7 @@ void printHistory(QTextStream& out, Query& q)
 
 int main(int argc, char** argv)
 {
+    vorna::plantdb::installSqliteRoutines();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vorna-label-query"));
 

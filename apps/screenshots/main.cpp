@@ -19,6 +19,7 @@
 #include "module_format.h"
 #include "query.h"
 #include "recording_output.h"
+#include "routines.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -229,6 +230,7 @@ static const Shot kShots[] = {
 
 int main(int argc, char** argv)
 {
+    vorna::plantdb::installSqliteRoutines();
     // Pictures are rendered, never shown on a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

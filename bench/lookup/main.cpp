@@ -13,6 +13,7 @@
 #include "label_lookup.h"
 #include "plantgen.h"
 #include "query.h"
+#include "routines.h"
 #include "sqlite_functions.h"
 
 #include <QCommandLineParser>
@@ -198,8 +199,9 @@ private:
     vorna::db::Query m_lote, m_operacoes;
 };
 
-// SQLite's own library: the plant's files attached as the layer attaches them, the plant's
-// functions registered, each statement prepared once, then reset, bound and stepped to the end.
+// SQLite's own library: the plant's files attached as the layer attaches them, the Oracle
+// functions and the plant's routines registered, each statement prepared once, then reset,
+// bound and stepped to the end.
 class SqliteClient : public Client
 {
 public:
@@ -213,6 +215,9 @@ public:
             exec(QStringLiteral("ATTACH DATABASE '%1' AS \"%2\"")
                      .arg(QDir(where.path).filePath(schema + QLatin1String(".db")), schema));
         vorna::db::registerSqliteFunctions(m_db);
+        if (vorna::plantdb::registerSqliteRoutines(m_db) != SQLITE_OK)
+            fail(QStringLiteral("cannot register the plant's routines: %1")
+                     .arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
         m_lote = prepare(vorna::label::kLoteEntradaSql);
         m_operacoes = prepare(vorna::label::kOperacoesSql);
     }
@@ -392,6 +397,7 @@ void report(const QString& engine, qint64 labels, const QString& kind, const Tim
 
 int main(int argc, char** argv)
 {
+    vorna::plantdb::installSqliteRoutines();
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(

@@ -4,6 +4,7 @@
 #include "common.h"
 #include "module_host.h"
 #include "plantgen.h"
+#include "routines.h"
 
 #include "database.h"
 #include "db_error.h"
@@ -15,6 +16,7 @@
 
 int main(int argc, char** argv)
 {
+    vorna::plantdb::installSqliteRoutines();
     const QStringList raw = benchscreen::rawArguments(argc, argv);
     if (benchscreen::isChild(raw))
         return benchscreen::runHost(argc, argv, benchscreen::childSetup(raw));

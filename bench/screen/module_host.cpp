@@ -4,6 +4,7 @@
 #include "database.h"
 #include "db_error.h"
 #include "host_session.h"
+#include "routines.h"
 #include "vorna_label.h"
 
 #include <QApplication>
@@ -92,6 +93,7 @@ int fail(const QString& text)
 
 int runHost(int& argc, char** argv, const HostSetup& setup)
 {
+    vorna::plantdb::installSqliteRoutines();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

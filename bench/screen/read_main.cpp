@@ -6,6 +6,7 @@
 #include "entry_point.h"
 #include "plantdb.h"
 #include "plantgen.h"
+#include "routines.h"
 
 #include "database.h"
 #include "db_error.h"
@@ -44,6 +45,7 @@ void setCompany(vorna::db::Database& db, int code)
 
 int main(int argc, char** argv)
 {
+    vorna::plantdb::installSqliteRoutines();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -9,6 +9,7 @@
 #include "database_options.h"
 #include "db_error.h"
 #include "plantgen.h"
+#include "routines.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -28,6 +29,7 @@ int fail(const QString& message)
 
 int main(int argc, char** argv)
 {
+    installSqliteRoutines();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vorna-plantgen"));
 

@@ -11,6 +11,7 @@
 #include "database_options.h"
 #include "db_error.h"
 #include "plantdb.h"
+#include "routines.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -30,6 +31,7 @@ int fail(const QString& message)
 
 int main(int argc, char** argv)
 {
+    installSqliteRoutines();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vorna-plantdb"));
 

@@ -7,8 +7,6 @@
 
 #include <QtTest>
 
-#include "sqlite_functions.h"
-
 using namespace vorna::testplant;
 using vorna::db::Fragment;
 
@@ -105,7 +103,7 @@ void TstPlantFunctions::cleanupTestCase()
 
 void TstPlantFunctions::cleanup()
 {
-    vorna::db::setSqliteServerClockOffsetSeconds(0);
+    resetServerClockOffset(kAlias);
 }
 
 void TstPlantFunctions::oracleFunctions_data()
@@ -458,18 +456,12 @@ void TstPlantFunctions::serverClockFollowsOffset()
             QDateTime::currentDateTime().secsTo(q.fieldByName(QStringLiteral("Data")).asDateTime());
         QVERIFY2(qAbs(before) < 120, qPrintable(QString::number(before)));
 
-        if (m_plant->isPostgres())
-            execSql(kAlias, QStringLiteral("select set_config('vorna.clock_offset_seconds', '%1', false)")
-                                .arg(threeHours));
-        else
-            vorna::db::setSqliteServerClockOffsetSeconds(threeHours);
+        setServerClockOffset(kAlias, threeHours);
         q.close();
         q.open();
         const qint64 after =
             QDateTime::currentDateTime().secsTo(q.fieldByName(QStringLiteral("Data")).asDateTime());
         QVERIFY2(qAbs(after - threeHours) < 120, qPrintable(QString::number(after)));
-        if (m_plant->isPostgres())
-            execSql(kAlias, QStringLiteral("select set_config('vorna.clock_offset_seconds', '0', false)"));
     } catch (const std::exception& e) {
         QFAIL(e.what());
     }

@@ -6,7 +6,6 @@
 #include "database.h"
 #include "dialect.h"
 #include "module_format.h"
-#include "sqlite_functions.h"
 #include "test_plant.h"
 
 #include <QApplication>
@@ -96,13 +95,7 @@ class TestInconsistencyReport : public QObject
     // The server clock runs that many days ahead of the workstation's.
     void setServerDaysAhead(int days)
     {
-        const qint64 seconds = qint64(days) * 86400;
-        if (m_plant->isPostgres())
-            vorna::testplant::execSql(
-                kAlias,
-                QStringLiteral("select set_config('vorna.clock_offset_seconds', '%1', false)").arg(seconds));
-        else
-            vorna::db::setSqliteServerClockOffsetSeconds(seconds);
+        vorna::testplant::setServerClockOffset(kAlias, qint64(days) * 86400);
     }
 
 private slots:
@@ -118,7 +111,7 @@ private slots:
 
     void cleanupTestCase()
     {
-        vorna::db::setSqliteServerClockOffsetSeconds(0);
+        vorna::testplant::resetServerClockOffset(kAlias);
         m_db.reset();
         m_plant.reset();
     }

@@ -6,7 +6,6 @@
 #include "U_VORNA.h"
 #include "db_error.h"
 #include "query.h"
-#include "sqlite_functions.h"
 #include "test_plant.h"
 
 #include <QDir>
@@ -146,7 +145,7 @@ private slots:
                            "insert into vorna_fis.empresa (codigo_empresa, razao_social) values (3, '');\n"));
     }
     void cleanupTestCase() { m_plant.reset(); }
-    void cleanup() { vorna::db::setSqliteServerClockOffsetSeconds(0); }
+    void cleanup() { vorna::testplant::resetServerClockOffset(kAlias); }
 
     void nomeEmpresa_data()
     {
@@ -196,12 +195,7 @@ private slots:
     {
         QFETCH(int, offsetSeconds);
         auto db = connectDataBase();
-        if (m_plant->isPostgres())
-            vorna::testplant::execSql(
-                kAlias, QStringLiteral("select set_config('vorna.clock_offset_seconds', '%1', false)")
-                            .arg(offsetSeconds));
-        else
-            vorna::db::setSqliteServerClockOffsetSeconds(offsetSeconds);
+        vorna::testplant::setServerClockOffset(kAlias, offsetSeconds);
 
         const QDateTime before = QDateTime::currentDateTime().addSecs(offsetSeconds - 1);
         const QDateTime server = DataHoraServidor();

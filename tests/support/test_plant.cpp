@@ -1,6 +1,7 @@
 #include "test_plant.h"
 
 #include "query.h"
+#include "routines.h"
 
 #include <QDateTime>
 #include <QUuid>
@@ -27,6 +28,8 @@ vorna::db::Engine engine()
 
 TestPlant::TestPlant(Content content)
 {
+    // Every SQLite connection of the test gets the plant's routines, the module's included.
+    vorna::plantdb::installSqliteRoutines();
     if (vorna::testplant::engine() == vorna::db::Engine::PostgreSql) {
         const QString host = qEnvironmentVariable("VORNA_TEST_PGHOST");
         if (host.isEmpty())
@@ -170,6 +173,44 @@ void execSql(const QString& alias, const QString& sql, const QVariantMap& params
     q.setSql(sql);
     bind(q, params);
     q.execSql();
+}
+
+namespace {
+
+void setPostgresClockOffset(const QString& alias, qint64 seconds)
+{
+    // is_local false: the setting lasts for the session, not only this statement's transaction.
+    execSql(alias,
+            QStringLiteral("select set_config('vorna.clock_offset_seconds', '%1', false)").arg(seconds));
+}
+
+} // namespace
+
+void setServerClockOffset(const QString& alias, qint64 seconds)
+{
+    vorna::db::Database* db = vorna::db::Database::find(alias);
+    if (!db || !db->connected())
+        throw std::runtime_error("no open database under the alias " + alias.toStdString());
+    switch (db->connection().engine()) {
+    case vorna::db::Engine::Sqlite:
+        vorna::plantdb::setSqliteServerClockOffsetSeconds(seconds);
+        return;
+    case vorna::db::Engine::PostgreSql:
+        setPostgresClockOffset(alias, seconds);
+        return;
+    case vorna::db::Engine::Oracle:
+    case vorna::db::Engine::Odbc:
+        break;
+    }
+    throw std::runtime_error("the test plant's clock cannot move on this engine");
+}
+
+void resetServerClockOffset(const QString& alias)
+{
+    vorna::plantdb::setSqliteServerClockOffsetSeconds(0);
+    vorna::db::Database* db = vorna::db::Database::find(alias);
+    if (db && db->connected() && db->connection().engine() == vorna::db::Engine::PostgreSql)
+        setPostgresClockOffset(alias, 0);
 }
 
 } // namespace vorna::testplant

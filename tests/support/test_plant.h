@@ -59,4 +59,13 @@ QString selectValue(const QString& alias, const QString& sql, const QVariantMap&
 void execSql(const QString& alias, const QString& sql, const QVariantMap& params = {});
 QString neutralText(const QVariant& v);
 
+// Puts the server clock of the plant behind the alias that many seconds ahead of the
+// workstation's (behind when negative), for what that alias's connection reads next. SQLite:
+// the embedded plant's clock, shared by every connection of the process; PostgreSQL: the
+// session setting vorna.clock_offset_seconds on the alias's own connection, which must be open.
+void setServerClockOffset(const QString& alias, qint64 seconds);
+// Back to the workstation's time. Also fine when the alias is closed: a server connection's
+// setting went with it.
+void resetServerClockOffset(const QString& alias);
+
 } // namespace vorna::testplant

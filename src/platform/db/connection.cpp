@@ -36,6 +36,31 @@ QSet<const Connection*>& liveConnections()
     return set;
 }
 
+// Hooks every SQLite connection gets (Connection::addSqliteHook). Taken before registryMutex
+// when both are held.
+QMutex& hookMutex()
+{
+    static QMutex m;
+    return m;
+}
+
+QVector<SqliteHook>& sqliteHooks()
+{
+    static QVector<SqliteHook> hooks;
+    return hooks;
+}
+
+void runSqliteHook(sqlite3* db, SqliteHook hook)
+{
+    const int rc = hook(db);
+    if (rc == SQLITE_OK)
+        return;
+    // The hook's own failing call left its text on the connection; a code it made up has none.
+    const char* text = sqlite3_errcode(db) == rc ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    throw DbError(QStringLiteral("Cannot prepare the SQLite connection: %1").arg(QString::fromUtf8(text)),
+                  QString::number(rc));
+}
+
 QString uniqueQtName()
 {
     static quint64 counter = 0;
@@ -426,11 +451,34 @@ std::unique_ptr<Connection> Connection::open(const QString& driverName, const QS
     // The connection keeps its own reference: Qt forgets its named connections when an
     // application object ends, and a module may make and end one inside a host without one.
     conn->m_db = QSqlDatabase::addDatabase(QLatin1String(qtDriverFor(engine)), name);
-    if (engine == Engine::Sqlite)
-        conn->m_sqlite = openSqlite(conn->m_db, params);
-    else
+    if (engine == Engine::Sqlite) {
+        sqlite3* sqlite = openSqlite(conn->m_db, params);
+        // Under the hooks' lock: a hook added meanwhile reaches this connection exactly once,
+        // here or in addSqliteHook.
+        QMutexLocker lock(&hookMutex());
+        for (SqliteHook hook : std::as_const(sqliteHooks()))
+            runSqliteHook(sqlite, hook);
+        conn->m_sqlite = sqlite;
+    } else {
         openServer(conn->m_db, engine, params);
+    }
     return conn;
+}
+
+void Connection::addSqliteHook(SqliteHook hook)
+{
+    if (!hook)
+        return;
+    QMutexLocker hooksLock(&hookMutex());
+    if (sqliteHooks().contains(hook))
+        return;
+    sqliteHooks().append(hook);
+    // Connections opened before the hook: held under the registry's lock, so none closes
+    // while it gets the hook.
+    QMutexLocker lock(&registryMutex());
+    for (const Connection* conn : std::as_const(liveConnections()))
+        if (conn->m_sqlite)
+            runSqliteHook(conn->m_sqlite, hook);
 }
 
 Connection& Connection::fromHandle(ConnectionHandle handle)

@@ -19,6 +19,11 @@ namespace vorna::db {
 // that are open right now, so a stale or forged value is refused, never dereferenced.
 using ConnectionHandle = void*;
 
+// What a program adds to every SQLite connection: registers functions on the connection (the
+// embedded plant's routines and session state, which the layer itself does not know) and
+// returns SQLITE_OK, or an SQLite result code that makes the opening fail.
+using SqliteHook = int (*)(sqlite3* db);
+
 struct ResultSet
 {
     QStringList columns; // names as the engine returns them
@@ -53,6 +58,17 @@ public:
 
     // Prepared statements kept on this connection, for tests and benchmarks.
     int cachedStatementCount() const;
+
+    // Calls hook on every SQLite connection of the process: at once on each one open now, then
+    // on each new one when it opens, after the layer's Oracle functions and before anybody
+    // else's first statement. The layer is one shared library, so a hook a host adds also
+    // serves the connections a module it loads opens by itself. Adding a hook already added
+    // does nothing; hooks are never removed, so the function must live as long as the process
+    // (add none from a library that may be unloaded).
+    // Order: add hooks first thing in main(), before any connection opens. A connection found
+    // open gets the hook on the calling thread, so none may be in use by another thread then.
+    // Throws DbError when a connection open now refuses the hook (it stays added for new ones).
+    static void addSqliteHook(SqliteHook hook);
 
 private:
     Connection(const QString& qtName, const Dialect& dialect);

@@ -2,8 +2,8 @@
 
 namespace vorna::db {
 
-// The embedded plant: routines are functions registered on each connection
-// (sqlite_functions.cpp), unqualified, called from a select.
+// The embedded plant: routines are functions registered on each connection by the plant's
+// hook (db/sqlite/routines.cpp), unqualified, called from a select.
 QStringList sqliteFragment(Fragment f)
 {
     switch (f) {
