@@ -1,6 +1,7 @@
 #include "C_Form5.h"
 #include "application.h"
 #include "db_grid.h"
+#include "modal_answerer.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -364,20 +365,18 @@ void TstBaseForms::modalExitIsCancel()
     QFETCH(QStringList, log);
     m_form.reset(TF_Global_Form5::Create<TF_Teste>(&m_log));
     m_log.clear();
-    QTimer::singleShot(0, this, [how] {
-        auto* modal = dynamic_cast<TF_Teste*>(QApplication::activeModalWidget());
+    vorna::testsupport::ModalAnswerer answerer;
+    answerer.inspect = [how](QWidget* widget) {
+        auto* modal = dynamic_cast<TF_Teste*>(widget);
         if (!modal)
             return;
-        QApplication::setActiveWindow(modal);
         if (how == "escape")
             QTest::keyClick(modal->focusWidget() ? modal->focusWidget() : modal, Qt::Key_Escape);
         else if (how == "button")
             QTest::mouseClick(modal->B_Sair, Qt::LeftButton);
         else
             modal->close();
-        if (modal->isVisible())
-            modal->done(-1); // never leave the test hanging
-    });
+    };
 
     const int result = m_form->exec();
 

@@ -7,6 +7,7 @@
 #include "U_ProcessarContabilizacaoInconsistencia.h"
 #include "application.h"
 #include "db_error.h"
+#include "modal_answerer.h"
 #include "modal_result.h"
 #include "module_format.h"
 #include "query.h"
@@ -17,7 +18,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -89,15 +89,8 @@ class TestErrorWindow : public QObject
     Seen translate(const std::exception& failure, const std::function<void(QWidget*)>& answer)
     {
         Seen seen;
-        // Windows made on the way may let waiting messages run before the modal one shows:
-        // look for modal windows on every pass of the event loop while the handler runs.
-        QTimer watcher;
-        watcher.setInterval(0);
-        connect(&watcher, &QTimer::timeout, this, [&] {
-            QPointer<QWidget> modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible())
-                return;
-            QApplication::setActiveWindow(modal);
+        vorna::testsupport::ModalAnswerer answerer;
+        answerer.inspect = [&](QWidget* modal) {
             seen.windows << QString::fromLatin1(modal->metaObject()->className());
             if (seen.windows.size() == 1) {
                 seen.className = seen.windows.first();
@@ -113,11 +106,7 @@ class TestErrorWindow : public QObject
                 seen.reportIsModuleReference = F_ProcessarContabilizacaoInconsistencia == report;
             }
             answer(modal);
-            // Never leave the test hanging on a window the answer did not close.
-            if (modal && modal->isVisible())
-                static_cast<QDialog*>(modal.data())->done(-1);
-        });
-        watcher.start();
+        };
         m_window->Translate(nullptr, failure);
         return seen;
     }
@@ -322,18 +311,12 @@ private slots:
     void handlerInstalledOnTheApplication()
     {
         installErrorTranslator(m_window.get());
-        Seen seen;
-        QTimer::singleShot(0, this, [&] {
-            auto* erro = qobject_cast<TF_Erro*>(QApplication::activeModalWidget());
-            if (!erro)
-                return;
-            seen.memo = erro->Memo1->toPlainText();
-            clickOk(erro);
-        });
+        vorna::testsupport::ModalAnswerer answerer;
         vorna::app::Application::instance().guarded(nullptr,
                                                     [] { throw DbError(QStringLiteral("ORA-00001: x")); });
         vorna::app::Application::instance().clearExceptionHandler();
-        QCOMPARE(seen.memo, QStringLiteral("Registro já cadastrado: o valor informado já existe."));
+        QCOMPARE(answerer.seen,
+                 QStringList{QStringLiteral("erro: Registro já cadastrado: o valor informado já existe.")});
     }
 
     void accountingFailureListsTheInconsistencies()

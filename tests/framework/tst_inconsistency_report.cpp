@@ -3,24 +3,26 @@
 // from its PDF.
 
 #include "U_ProcessarContabilizacaoInconsistencia.h"
+#include "U_VORNA.h"
+#include "clock.h"
 #include "database.h"
 #include "dialect.h"
+#include "modal_answerer.h"
 #include "module_format.h"
 #include "test_plant.h"
 
 #include <QApplication>
 #include <QHeaderView>
-#include <QMessageBox>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <memory>
 
 using vorna::db::Database;
 using vorna::testplant::TestPlant;
+using vorna::testsupport::ModalAnswerer;
 
 namespace {
 
@@ -98,6 +100,21 @@ class TestInconsistencyReport : public QObject
         vorna::testplant::setServerClockOffset(kAlias, qint64(days) * 86400);
     }
 
+    // A report window made while the server's date stayed the same, and that date as the
+    // window shows it: made again when the server's midnight fell in between.
+    static Report makeReport(QDate& serverDay)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const QDate before = vorna::session::DataHoraServidor().date();
+            Report w(TF_Global_Form5::Create<TF_ProcessarContabilizacaoInconsistencia>());
+            if (vorna::session::DataHoraServidor().date() == before) {
+                serverDay = before;
+                return w;
+            }
+        }
+        return nullptr;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -122,6 +139,7 @@ private slots:
                                   QStringLiteral("delete from vorna_fis.inconsistencia_contabilizacao"));
         setEmpresa(1);
         setServerDaysAhead(0);
+        vorna::app::setWorkstationClock({});
     }
 
     void windowAndGridLayout()
@@ -200,8 +218,13 @@ private slots:
         QFETCH(QString, nome);
         setEmpresa(empresa);
         setServerDaysAhead(40);
-        const QString day = QDate::currentDate().addDays(40).toString(QStringLiteral("dd/MM/yyyy"));
-        Report w(TF_Global_Form5::Create<TF_ProcessarContabilizacaoInconsistencia>());
+        QDate serverDay;
+        Report w = makeReport(serverDay);
+        QVERIFY(w);
+        // The period is the server's day, 40 days after the workstation's (give or take the
+        // workstation's midnight).
+        QVERIFY(qAbs(QDate::currentDate().daysTo(serverDay) - 40) <= 1);
+        const QString day = serverDay.toString(QStringLiteral("dd/MM/yyyy"));
         QCOMPARE(w->sEmpresaContabil, nome);
         QCOMPARE(w->sPeriodoContabil, day + QStringLiteral(" a ") + day);
         QCOMPARE(w->pplbEmpresa, QStringLiteral("-"));
@@ -234,7 +257,11 @@ private slots:
             insert({1, QDate(2026, 3, 1).addDays(i), 1000 + i, QStringLiteral("NF SAIDA"),
                     QStringLiteral("DOC%1").arg(i), d});
         }
-        Report w(TF_Global_Form5::Create<TF_ProcessarContabilizacaoInconsistencia>());
+        // Printed on the workstation's day; the period is the server's.
+        vorna::app::setWorkstationClock([] { return QDateTime(QDate(2026, 4, 20), QTime(23, 59, 59)); });
+        QDate serverDay;
+        Report w = makeReport(serverDay);
+        QVERIFY(w);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("relatorio.pdf"));
         w->writeReportPdf(path);
@@ -245,7 +272,7 @@ private slots:
         if (pages.last().trimmed().isEmpty())
             pages.removeLast();
         QVERIFY2(pages.size() >= 3, qPrintable(QString::number(pages.size())));
-        const QString day = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+        const QString day = serverDay.toString(QStringLiteral("dd/MM/yyyy"));
         const QRegularExpression empresaLine(QStringLiteral("Empresa:\\s+") +
                                              QRegularExpression::escape(nome));
         const QRegularExpression periodoLine(
@@ -255,7 +282,7 @@ private slots:
             QVERIFY(page.contains(QStringLiteral("Relação Inconsistências Contabilização")));
             QVERIFY2(page.contains(empresaLine), qPrintable(page.left(400)));
             QVERIFY(page.contains(periodoLine));
-            QVERIFY(page.contains(QRegularExpression(QStringLiteral("Emissão:\\s+") + day)));
+            QVERIFY(page.contains(QRegularExpression(QStringLiteral("Emissão:\\s+20/04/2026"))));
             QVERIFY2(page.contains(QRegularExpression(QStringLiteral("Pag\\.:\\s+%1\\s*$").arg(p + 1),
                                                       QRegularExpression::MultilineOption)),
                      qPrintable(QStringLiteral("page %1").arg(p + 1)));
@@ -264,11 +291,9 @@ private slots:
         const QString flat = withoutBlanks(text);
         qsizetype from = 0;
         for (int i = 0; i < rows; ++i) {
-            const QString row = withoutBlanks(QStringLiteral("%1 DOC%2").arg(1000 + i).arg(i));
             const qsizetype at = flat.indexOf(withoutBlanks(descriptions.at(i)), from);
             QVERIFY2(at >= 0, qPrintable(QStringLiteral("row %1").arg(i)));
             QVERIFY(flat.lastIndexOf(QStringLiteral("DOC%1").arg(i), at) >= from);
-            Q_UNUSED(row);
             from = at;
         }
         // The empty line of a description is kept.
@@ -309,18 +334,24 @@ private slots:
         Report w(TF_Global_Form5::Create<TF_ProcessarContabilizacaoInconsistencia>());
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("escolhido.pdf"));
-        w->askPdfFileName = [&] { return path; };
-        QString question;
-        QTimer::singleShot(0, this, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            question = box->text();
-            box->button(QMessageBox::Yes)->click();
-        });
+        ModalAnswerer answerer;
+        answerer.queueQuestionAnswer(true);
+        answerer.queueFileName(path);
         QTest::mouseClick(w->B_Imprime, Qt::LeftButton);
-        QVERIFY(question.contains(QLatin1String("impressora")));
+        QCOMPARE(answerer.seen, (QStringList{QStringLiteral("pergunta: Nenhuma impressora está instalada neste "
+                                                            "computador.\nDeseja salvar o relatório em um "
+                                                            "arquivo PDF?"),
+                                             QStringLiteral("salvar: InconsistenciasContabeis.pdf")}));
         QVERIFY(pdfText(path).contains(QLatin1String("sem conta")));
+
+        // Answered No, or with no file chosen: nothing is written.
+        QVERIFY(QFile::remove(path));
+        answerer.queueQuestionAnswer(false);
+        QTest::mouseClick(w->B_Imprime, Qt::LeftButton);
+        answerer.queueQuestionAnswer(true);
+        QTest::mouseClick(w->B_Imprime, Qt::LeftButton);
+        QCOMPARE(answerer.seen.size(), 5);
+        QVERIFY(QDir(dir.path()).isEmpty());
     }
 };
 

@@ -1,4 +1,5 @@
 #include "U_ImpressaoEtiquetasMensagem.h"
+#include "modal_answerer.h"
 #include "modal_result.h"
 #include "recording_output.h"
 #include "sound_player.h"
@@ -56,11 +57,9 @@ void TstMessageWindow::createSoundFile()
 
 int TstMessageWindow::execWith(TF_ImpressaoEtiquetasMensagem& window, const QStringList& steps)
 {
-    QTimer::singleShot(0, this, [steps] {
-        QPointer<QWidget> modal = QApplication::activeModalWidget();
-        if (!modal)
-            return;
-        QApplication::setActiveWindow(modal);
+    vorna::testsupport::ModalAnswerer answerer;
+    answerer.inspect = [&steps](QWidget* widget) {
+        QPointer<QWidget> modal = widget;
         for (const QString& step : steps) {
             if (!modal || !modal->isVisible())
                 break;
@@ -73,9 +72,10 @@ int TstMessageWindow::execWith(TF_ImpressaoEtiquetasMensagem& window, const QStr
                 QTest::keyClick(target, key.key(), key.keyboardModifiers());
             }
         }
+        // Never leave the test waiting; a window still up is counted as no answer.
         if (modal && modal->isVisible())
             static_cast<QDialog*>(modal.data())->done(-1);
-    });
+    };
     return window.exec();
 }
 
