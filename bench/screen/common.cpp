@@ -3,8 +3,6 @@
 #include "database.h"
 #include "query.h"
 
-#include <QApplication>
-#include <QWidget>
 #include <QDir>
 #include <QFile>
 #include <QTextStream>
@@ -68,17 +66,6 @@ QString generatedPlant(const QString& cache, qint64 labels)
         return {};
     }
     return folder;
-}
-
-ModalAnswerer::ModalAnswerer()
-{
-    QObject::connect(&m_timer, &QTimer::timeout, [this] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            ++m_answered;
-            modal->close();
-        }
-    });
-    m_timer.start(50);
 }
 
 } // namespace benchscreen

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QTimer>
 #include <vector>
 
 namespace vorna::db {
@@ -24,19 +23,5 @@ void ensureBoxNumberLayout(vorna::db::Database& db, int length);
 // The generated plant of that many labels in the cache folder; empty, with a message on
 // stderr, when it has not been generated yet.
 QString generatedPlant(const QString& cache, qint64 labels);
-
-// A message box on a read would wait for the operator: while it lives, this closes every modal
-// window that comes up and counts them. It looks every 50 ms, rarely enough to stay out of
-// timed reads.
-class ModalAnswerer
-{
-public:
-    ModalAnswerer();
-    int answered() const { return m_answered; }
-
-private:
-    QTimer m_timer;
-    int m_answered = 0;
-};
 
 } // namespace benchscreen

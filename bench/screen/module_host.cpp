@@ -4,6 +4,7 @@
 #include "database.h"
 #include "db_error.h"
 #include "host_session.h"
+#include "modal_answerer.h"
 #include "routines.h"
 #include "vorna_label.h"
 
@@ -169,7 +170,7 @@ int runHost(int& argc, char** argv, const HostSetup& setup)
 
         if (!setup.box.isEmpty()) {
             // A message box would wait for the operator: count it as a failed read.
-            std::optional<ModalAnswerer> answerer(std::in_place);
+            std::optional<vorna::testsupport::ModalAnswerer> answerer(std::in_place);
             auto* edit = screen->findChild<QLineEdit*>(QStringLiteral("edtCodBar"));
             QApplication::setActiveWindow(screen);
             edit->setFocus();
@@ -177,7 +178,7 @@ int runHost(int& argc, char** argv, const HostSetup& setup)
             QTest::keyClick(edit, Qt::Key_Return);
             QCoreApplication::processEvents();
             screen->repaint();
-            const int messages = answerer->answered();
+            const int messages = int(answerer->seen.size());
             answerer.reset();
             if (messages > 0 || edit->text() != setup.box)
                 return fail(QStringLiteral("the label %1 was not shown").arg(setup.box));

@@ -4,6 +4,7 @@
 #include "U_ConsultaEtiqueta.h"
 #include "common.h"
 #include "entry_point.h"
+#include "modal_answerer.h"
 #include "plantdb.h"
 #include "plantgen.h"
 #include "routines.h"
@@ -93,8 +94,9 @@ int main(int argc, char** argv)
         if (!QTest::qWaitForWindowExposed(screen))
             throw std::runtime_error("the screen was never exposed");
 
-        // Answers and counts message boxes during the reads only.
-        std::optional<benchscreen::ModalAnswerer> answerer(std::in_place);
+        // Answers and counts messages during the reads only. It notices windows as they show,
+        // and costs a timed read one event filter call per event.
+        std::optional<vorna::testsupport::ModalAnswerer> answerer(std::in_place);
 
         std::mt19937_64 rng(7);
         std::vector<double> times, handled, processing;
@@ -124,7 +126,7 @@ int main(int argc, char** argv)
                 handled.push_back(handlers);
             }
         }
-        const int messages = answerer->answered();
+        const int messages = int(answerer->seen.size());
         answerer.reset();
         vorna::label::closeAllScreens();
 

@@ -11,6 +11,7 @@
 #include "db_error.h"
 #include "grid_suite.h"
 #include "host_session.h"
+#include "modal_answerer.h"
 #include "module_format.h"
 #include "test_plant.h"
 
@@ -19,7 +20,6 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <memory>
 #include <optional>
 
@@ -175,21 +175,10 @@ private slots:
         // The error window made at start-up shows a failure raised in any event handler,
         // its widgets made on the way.
         vorna::host::dbSync(m_host->handle());
-        QString memo;
-        QTimer answer;
-        answer.setInterval(0);
-        connect(&answer, &QTimer::timeout, this, [&memo] {
-            auto* erro = qobject_cast<TF_Erro*>(QApplication::activeModalWidget());
-            if (!erro || !erro->isVisible())
-                return;
-            memo = erro->Memo1->toPlainText();
-            QTest::mouseClick(erro->SpeedButton1, Qt::LeftButton);
-        });
-        answer.start();
+        vorna::testsupport::ModalAnswerer answerer;
         vorna::app::Application::instance().guarded(
             nullptr, [] { throw vorna::db::DbError(QStringLiteral("ORA-20123: Lote bloqueado")); });
-        answer.stop();
-        QCOMPARE(memo, QStringLiteral("Lote bloqueado"));
+        QCOMPARE(answerer.seen, QStringList{QStringLiteral("erro: Lote bloqueado")});
         QVERIFY(F_Erro->hasContents());
         QVERIFY(!F_Erro->isVisible());
     }

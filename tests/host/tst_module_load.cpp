@@ -4,6 +4,7 @@
 
 #include "vorna_label.h"
 
+#include "modal_answerer.h"
 #include "test_plant.h"
 
 #include <QApplication>
@@ -13,7 +14,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <dlfcn.h>
 #include <memory>
 
@@ -283,26 +283,17 @@ private slots:
         QCOMPARE(screens(), 1);
 
         // Waiting: the operator leaves with Escape; the screen is freed before the call returns.
-        // The screen handles pending events while it is created, so the answer watches for the
-        // modal wait itself rather than firing once.
         bool answered = false;
-        QTimer watcher;
-        watcher.setInterval(0);
-        int ticks = 0;
-        QObject::connect(&watcher, &QTimer::timeout, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal && modal->objectName() == QLatin1String("F_ConsultaEtiqueta")) {
+        vorna::testsupport::ModalAnswerer answerer;
+        answerer.inspect = [&](QWidget* modal) {
+            if (modal->objectName() == QLatin1String("F_ConsultaEtiqueta")) {
                 QTest::keyClick(modal, Qt::Key_Escape);
-                answered = true;
-                watcher.stop();
-            } else if (++ticks > 10000 && modal) {
-                modal->close(); // never leave a wait hanging
-                watcher.stop();
+                answered = !modal->isVisible();
             }
-        });
-        watcher.start();
+        };
         open(0, 1);
         QVERIFY(answered);
+        QCOMPARE(answerer.seen, QStringList{QStringLiteral("TF_ConsultaEtiqueta")});
         QCOMPARE(m.error(), QString());
         QCOMPARE(screens(), 1);
 

@@ -7,6 +7,7 @@
 #include "U_ImpressaoEtiquetasMensagem.h"
 #include "db_error.h"
 #include "label_windows.h"
+#include "modal_answerer.h"
 #include "plantdb.h"
 #include "query.h"
 #include "recording_output.h"
@@ -14,7 +15,6 @@
 
 #include <QHeaderView>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -179,39 +179,6 @@ QString fixture(std::initializer_list<const char*> parts)
     return sql;
 }
 
-// Answers the first modal window once its modal wait has begun, then closes whatever the answer
-// left open, so a failing test never hangs. Windows shown before the watch existed, or after
-// it is gone, are not its business.
-class ModalWatch : public QObject
-{
-public:
-    using Answer = std::function<void(QWidget* modal)>;
-
-    explicit ModalWatch(Answer answer) : m_answer(std::move(answer)) { qApp->installEventFilter(this); }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (event->type() != QEvent::Show || !widget || !widget->isWindow() || !widget->isModal() ||
-            m_seen > 0)
-            return false;
-        ++m_seen;
-        QTimer::singleShot(0, this, [this, modal = QPointer<QWidget>(widget)] {
-            if (!modal)
-                return;
-            m_answer(modal);
-            if (modal && modal->isVisible())
-                static_cast<QDialog*>(modal.data())->done(-1);
-        });
-        return false;
-    }
-    int seen() const { return m_seen; }
-
-private:
-    Answer m_answer;
-    int m_seen = 0;
-};
-
 // The children an object gets while it lives, and how many of them are still there.
 class ChildWatch : public QObject
 {
@@ -256,6 +223,8 @@ QStringList headers(const QAbstractItemModel& model)
         captions << model.headerData(c, Qt::Horizontal).toString();
     return captions;
 }
+
+using vorna::testsupport::ModalAnswerer;
 
 } // namespace
 
@@ -476,7 +445,8 @@ void TstLabelWindows::detalhes()
     QPushButton detalhesButton(QStringLiteral("Detalhes"));
     QStringList shown;
     QString title;
-    ModalWatch watch([&](QWidget* modal) {
+    ModalAnswerer answerer;
+    answerer.inspect = [&](QWidget* modal) {
         auto* window = qobject_cast<TF_ConsultaEtiquetaDetalhe*>(modal);
         QVERIFY(window);
         QCOMPARE(window->parentWidget(), m_screen.get());
@@ -484,9 +454,9 @@ void TstLabelWindows::detalhes()
         shown = gridRows(*window->DS_LoteEntradaDetalhe);
         QTest::mouseClick(window->B_Sair, Qt::LeftButton);
         QVERIFY(!window->isVisible());
-    });
+    };
     label::B_DetalhesEtiquetaClick(m_screen.get(), detalhesButton, *m_lookup);
-    QCOMPARE(watch.seen(), 1);
+    QCOMPARE(answerer.windowsAnswered(), 1);
     QCOMPARE(title, QStringLiteral("Detalhes Rastreabilidade"));
     QCOMPARE(shown, rows);
 
@@ -518,26 +488,11 @@ void TstLabelWindows::detalhesWarning()
     openLookup(idLoteEntrada);
 
     QPushButton detalhesButton(QStringLiteral("Detalhes"));
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QList<QAbstractButton*> buttons;
-    bool windowShown = true;
-    ModalWatch watch([&](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        QVERIFY(box);
-        text = box->text();
-        icon = box->icon();
-        buttons = box->buttons();
-        auto* window = m_screen->findChild<TF_ConsultaEtiquetaDetalhe*>();
-        windowShown = !window || window->isVisible();
-        box->button(QMessageBox::Ok)->click();
-    });
+    ModalAnswerer answerer;
     label::B_DetalhesEtiquetaClick(m_screen.get(), detalhesButton, *m_lookup);
-    QCOMPARE(watch.seen(), 1);
-    QCOMPARE(text, QStringLiteral("Etiqueta informada não possui detalhes!"));
-    QCOMPARE(icon, QMessageBox::Warning);
-    QCOMPARE(buttons.size(), 1);
-    QVERIFY(!windowShown);
+    QCOMPARE(answerer.seen, QStringList{QStringLiteral("aviso: Etiqueta informada não possui detalhes!")});
+    // The detail window never came up.
+    QCOMPARE(answerer.windowsAnswered(), 0);
 }
 
 void TstLabelWindows::detalhesButtonDisabled()
@@ -546,9 +501,9 @@ void TstLabelWindows::detalhesButtonDisabled()
     openLookup(5001);
     QPushButton detalhesButton(QStringLiteral("Detalhes"));
     detalhesButton.setEnabled(false);
-    ModalWatch watch([](QWidget*) {});
+    ModalAnswerer answerer;
     label::B_DetalhesEtiquetaClick(m_screen.get(), detalhesButton, *m_lookup);
-    QCOMPARE(watch.seen(), 0);
+    QCOMPARE(answerer.windowsAnswered(), 0);
     QVERIFY(m_screen->findChildren<QWidget*>().isEmpty());
 }
 
@@ -562,7 +517,8 @@ void TstLabelWindows::enderecamento()
     QStringList shown;
     QString title;
     QString alias;
-    ModalWatch watch([&](QWidget* modal) {
+    ModalAnswerer answerer;
+    answerer.inspect = [&](QWidget* modal) {
         auto* window = qobject_cast<TF_ConsultaEtiquetaEnderecamento*>(modal);
         QVERIFY(window);
         QCOMPARE(window->parentWidget(), m_screen.get());
@@ -571,9 +527,9 @@ void TstLabelWindows::enderecamento()
         shown = gridRows(*window->dsEnderecamento);
         QTest::keyClick(window, Qt::Key_Escape);
         QVERIFY(!window->isVisible());
-    });
+    };
     label::lblEnderecoClick(m_screen.get(), lblEndereco, *m_lookup, mensagem);
-    QCOMPARE(watch.seen(), 1);
+    QCOMPARE(answerer.windowsAnswered(), 1);
     // Destroyed at once, not released.
     QVERIFY(m_screen->findChildren<TF_ConsultaEtiquetaEnderecamento*>().isEmpty());
     QCOMPARE(title, QStringLiteral("Movimentação de Endereçamento"));
@@ -600,7 +556,8 @@ void TstLabelWindows::enderecamentoWithoutMovements()
     mensagem.SpeedButton3->setVisible(true);
 
     bool windowShown = true;
-    ModalWatch watch([&](QWidget* modal) {
+    ModalAnswerer answerer;
+    answerer.inspect = [&](QWidget* modal) {
         QCOMPARE(modal, &mensagem);
         QVERIFY(mensagem.Label1->text().isEmpty());
         QCOMPARE(mensagem.Panel1->text(), QStringLiteral("Etiqueta sem Histórico de Endereçamento!"));
@@ -610,9 +567,9 @@ void TstLabelWindows::enderecamentoWithoutMovements()
         auto* window = m_screen->findChild<TF_ConsultaEtiquetaEnderecamento*>();
         windowShown = !window || window->isVisible();
         QTest::mouseClick(mensagem.SpeedButton1, Qt::LeftButton);
-    });
+    };
     label::lblEnderecoClick(m_screen.get(), lblEndereco, *m_lookup, mensagem);
-    QCOMPARE(watch.seen(), 1);
+    QCOMPARE(answerer.windowsAnswered(), 1);
     QVERIFY(!windowShown);
     QCOMPARE(mensagem.resultado, int(TF_ImpressaoEtiquetasMensagem::AnswerOk));
     QCOMPARE(m_heard->beeps(), 1); // the message's error sound
@@ -630,14 +587,14 @@ void TstLabelWindows::emptyAddressLink()
     lblEndereco.setFont(linkFont);
     TF_ImpressaoEtiquetasMensagem mensagem(m_screen.get());
 
-    ModalWatch watch([](QWidget*) {});
+    ModalAnswerer answerer;
     label::lblEnderecoClick(m_screen.get(), lblEndereco, *m_lookup, mensagem);
     label::lblEnderecoMouseEnter(lblEndereco);
     QVERIFY(!QGuiApplication::overrideCursor());
     QCOMPARE(lblEndereco.font(), linkFont);
     label::lblEnderecoMouseLeave(lblEndereco);
     QCOMPARE(lblEndereco.font(), linkFont);
-    QCOMPARE(watch.seen(), 0);
+    QCOMPARE(answerer.windowsAnswered(), 0);
     QVERIFY(m_screen->findChildren<TF_Global_Form5*>().isEmpty());
     QVERIFY(m_heard->heard().isEmpty());
 }
@@ -716,7 +673,7 @@ void TstLabelWindows::failureReleasesWindow()
     QPushButton detalhesButton(QStringLiteral("Detalhes"));
     QLabel lblEndereco(QStringLiteral("RUA C - POS 1"));
     TF_ImpressaoEtiquetasMensagem mensagem(m_screen.get());
-    ModalWatch watch([](QWidget*) {});
+    ModalAnswerer answerer;
     ChildWatch created(*m_screen);
     bool failed = false;
     try {
@@ -734,7 +691,7 @@ void TstLabelWindows::failureReleasesWindow()
                 .arg(brokenTable.section(u'.', 0, 0), renamed, brokenTable.section(u'.', 1)),
             {}, false);
     QVERIFY(failed);
-    QCOMPARE(watch.seen(), 0);
+    QCOMPARE(answerer.windowsAnswered(), 0);
     QCOMPARE(created.added(), 1);
     if (detail) {
         // Released on the way out: still there until the current message has been handled.
