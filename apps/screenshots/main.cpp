@@ -1,32 +1,27 @@
-#ifdef VORNA_SHOOT_LABEL_SCREEN
 #include "U_ConsultaEtiqueta.h"
-#include "U_ImpressaoEtiquetasMensagem.h"
-#include <QLabel>
-#include <QPainter>
-#include <QTimer>
-#endif
-#ifdef VORNA_SHOOT_LABEL_WINDOWS
 #include "U_ConsultaEtiquetaDetalhe.h"
 #include "U_ConsultaEtiquetaEnderecamento.h"
-#include "plantdb.h"
-#include <QMessageBox>
-#include <QTimer>
-#endif
 #include "U_Erro.h"
+#include "U_ImpressaoEtiquetasMensagem.h"
 #include "U_ProcessarContabilizacaoInconsistencia.h"
 #include "camera.h"
 #include "database.h"
 #include "module_format.h"
+#include "plantdb.h"
 #include "query.h"
 #include "recording_output.h"
 #include "routines.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 
 using namespace vorna::screenshots;
 
@@ -113,10 +108,9 @@ void shootInconsistencyReport(Camera& camera)
 }
 
 // The label query screen on a demo plant: a label found, the not-found message over the
-// screen, and consult mode. Built in when the screen is part of the build.
-void shootLabelScreen([[maybe_unused]] Camera& camera)
+// screen, and consult mode.
+void shootLabelScreen(Camera& camera)
 {
-#ifdef VORNA_SHOOT_LABEL_SCREEN
     QTextStream err(stderr);
     QTemporaryDir plant;
     const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/vorna-plantdb");
@@ -167,16 +161,13 @@ void shootLabelScreen([[maybe_unused]] Camera& camera)
     consulta->AbrirFormModoConsulta(QStringLiteral("0000100002"));
     consulta.reset();
     qputenv("ClientName", station);
-#endif
 }
 
 // The traceability detail and storage-address windows over the demo plant: box 0000100001
 // (bought-in receipts and an own lot by date; three movements), the bone-in quarter 0000100022,
-// the offal box 0000100025, and the warning of 0000100024. Built in when the windows are part of
-// the build.
-void shootLabelWindows([[maybe_unused]] Camera& camera)
+// the offal box 0000100025, and the warning of 0000100024.
+void shootLabelWindows(Camera& camera)
 {
-#ifdef VORNA_SHOOT_LABEL_WINDOWS
     QTextStream err(stderr);
     QTemporaryDir plant;
     try {
@@ -212,7 +203,6 @@ void shootLabelWindows([[maybe_unused]] Camera& camera)
     enderecamento->Q_Enderecamento->paramByName(QStringLiteral("id_lote_entrada")).setAsFloat(1001);
     enderecamento->Q_Enderecamento->open();
     camera.take(enderecamento.get(), QStringLiteral("TF_ConsultaEtiquetaEnderecamento"));
-#endif
 }
 } // namespace
 

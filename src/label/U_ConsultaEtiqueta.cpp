@@ -8,15 +8,12 @@
 #include "data_packet.h"
 #include "fonts.h"
 #include "label_lookup.h"
+#include "label_windows.h"
 #include "prompt.h"
 #include "query.h"
 #include "sound_files.h"
 #include "sound_output.h"
 #include "sound_player.h"
-
-#ifdef VORNA_LABEL_WINDOWS
-#include "label_windows.h"
-#endif
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -368,30 +365,22 @@ void TF_ConsultaEtiqueta::btnLocalizarClick(QObject*)
 
 void TF_ConsultaEtiqueta::B_DetalhesEtiquetaClick(QObject*)
 {
-#ifdef VORNA_LABEL_WINDOWS
     vorna::label::B_DetalhesEtiquetaClick(this, *B_DetalhesEtiqueta, *Q_LoteEntrada);
-#endif
 }
 
 void TF_ConsultaEtiqueta::lblEnderecoClick(QObject*)
 {
-#ifdef VORNA_LABEL_WINDOWS
     vorna::label::lblEnderecoClick(this, *lblEndereco, *Q_LoteEntrada, *F_ImpressaoEtiquetasMensagem);
-#endif
 }
 
 void TF_ConsultaEtiqueta::lblEnderecoMouseEnter(QObject*)
 {
-#ifdef VORNA_LABEL_WINDOWS
     vorna::label::lblEnderecoMouseEnter(*lblEndereco);
-#endif
 }
 
 void TF_ConsultaEtiqueta::lblEnderecoMouseLeave(QObject*)
 {
-#ifdef VORNA_LABEL_WINDOWS
     vorna::label::lblEnderecoMouseLeave(*lblEndereco);
-#endif
 }
 
 void TF_ConsultaEtiqueta::Q_LoteEntradaAfterOpen(Query& dataSet)

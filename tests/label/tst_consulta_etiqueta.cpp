@@ -513,9 +513,6 @@ void TstConsultaEtiqueta::consultModeNotFound()
 
 void TstConsultaEtiqueta::detailAndAddressWindows()
 {
-#ifndef VORNA_LABEL_WINDOWS
-    QSKIP("the detail and address windows are not part of this build");
-#else
     Screen screen = showScreen();
     type(*screen, QStringLiteral("0000100001"));
     QTest::keyClick(screen->edtCodBar, Qt::Key_Return);
@@ -539,7 +536,6 @@ void TstConsultaEtiqueta::detailAndAddressWindows()
     QTest::keyClick(screen->edtCodBar, Qt::Key_Return);
     QTest::mouseClick(screen->lblEndereco, Qt::LeftButton);
     QCOMPARE(m_answerer->seen.last(), QStringLiteral("mensagem: Etiqueta sem Histórico de Endereçamento!"));
-#endif
 }
 
 void TstConsultaEtiqueta::f10Closes()
