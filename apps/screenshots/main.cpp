@@ -13,11 +13,11 @@
 #include "routines.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
-#include <QCommandLineParser>
-#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>

@@ -78,5 +78,6 @@ private:
 // The module-level reference: set at start-up, cleared by LibExit.
 extern TF_Erro* F_Erro;
 
-// Makes window's Translate the application object's one exception handler (DBSync, step 2).
+// Makes window's Translate the application object's one exception handler (DBSync does, each
+// time it runs).
 void installErrorTranslator(TF_Erro* window);

@@ -340,8 +340,8 @@ void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick(QObject*)
                                             "Deseja salvar o relatório em um arquivo PDF?");
     if (!vorna::app::question(this, windowTitle(), question))
         return;
-    const QString path = vorna::app::saveFileName(this, windowTitle(), QStringLiteral("InconsistenciasContabeis.pdf"),
-                                                  QStringLiteral("PDF (*.pdf)"));
+    const QString path = vorna::app::saveFileName(
+        this, windowTitle(), QStringLiteral("InconsistenciasContabeis.pdf"), QStringLiteral("PDF (*.pdf)"));
     if (path.isEmpty())
         return;
     writeReportPdf(path);

@@ -53,8 +53,8 @@ void releaseOwnApplication()
     delete std::exchange(g_ownApplication, nullptr);
 }
 
-// DBSync step 2: the error window's Translate becomes the application object's one
-// exception handler, replacing whatever was installed.
+// The error window's Translate becomes the application object's one exception handler,
+// replacing whatever was installed; every DBSync installs it again.
 void installErrorWindowHandler()
 {
     installErrorTranslator(F_Erro);
@@ -109,26 +109,23 @@ bool ownsApplication()
 
 void dbSync(vorna::db::ConnectionHandle handle)
 {
-    // 1. The application object and the module's objects exist.
+    // The application object and the module's objects exist before anything else.
     startUp();
-    // 2. The one exception handler.
     installErrorWindowHandler();
 
     vorna::db::Database& db = *DataModule_Library->Database1;
-    // 3. Closing a handed-over handle only detaches it.
+    // Closing a handed-over handle only detaches it: the host's connection stays open.
     db.closeDataSets();
     db.close();
-    // 4.
     db.attach(handle);
-    // 5. A failure here leaves the new handle attached, with the previous parameters and language.
+    // The host's parameter rows, read and deleted on its own connection. A failure here leaves
+    // the new handle attached, with the previous parameters and language.
     const QString parameters = vorna::session::SincronizarParametrosSessao();
-    // 6. The parameter list can only be replaced while no connection is held.
+    // The parameter list can only be replaced while no connection is held.
     db.detach();
-    // 7.
     db.setParams(textLines(parameters));
-    // 8.
     db.attach(handle);
-    // 9.
+    // Language 1 (Portuguese) unless the host sent a number.
     bool ok = false;
     int language = db.param(QStringLiteral("LANGUAGE")).toInt(&ok);
     if (!ok)

@@ -5,7 +5,6 @@
 #include "prompt.h"
 #include "query.h"
 
-
 using vorna::label::GridColumn;
 using vorna::label::QueryGridModel;
 

@@ -338,10 +338,11 @@ private slots:
         answerer.queueQuestionAnswer(true);
         answerer.queueFileName(path);
         QTest::mouseClick(w->B_Imprime, Qt::LeftButton);
-        QCOMPARE(answerer.seen, (QStringList{QStringLiteral("pergunta: Nenhuma impressora está instalada neste "
-                                                            "computador.\nDeseja salvar o relatório em um "
-                                                            "arquivo PDF?"),
-                                             QStringLiteral("salvar: InconsistenciasContabeis.pdf")}));
+        QCOMPARE(answerer.seen,
+                 (QStringList{QStringLiteral("pergunta: Nenhuma impressora está instalada neste "
+                                             "computador.\nDeseja salvar o relatório em um "
+                                             "arquivo PDF?"),
+                              QStringLiteral("salvar: InconsistenciasContabeis.pdf")}));
         QVERIFY(pdfText(path).contains(QLatin1String("sem conta")));
 
         // Answered No, or with no file chosen: nothing is written.

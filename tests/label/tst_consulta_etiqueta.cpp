@@ -504,8 +504,8 @@ void TstConsultaEtiqueta::consultModeNotFound()
 {
     Screen screen(TF_Global_Form5::Create<TF_ConsultaEtiqueta>());
     screen->AbrirFormModoConsulta(QStringLiteral("0000100099"));
-    QCOMPARE(m_answerer->seen,
-             (QStringList{QStringLiteral("mensagem: Caixa não localizada !"), QStringLiteral("TF_ConsultaEtiqueta")}));
+    QCOMPARE(m_answerer->seen, (QStringList{QStringLiteral("mensagem: Caixa não localizada !"),
+                                            QStringLiteral("TF_ConsultaEtiqueta")}));
     QVERIFY(screen->edtCodBar->text().isEmpty());
     QVERIFY(!screen->B_DetalhesEtiqueta->isEnabled());
     QVERIFY(screen->pnlStatus->isHidden());
@@ -714,11 +714,11 @@ void TstConsultaEtiqueta::serialReadsWhileMessageIsUp()
             return pair.send(bytes) &&
                    QTest::qWaitFor([&] { return mensagem->Panel1->text() == text; }, 5000);
         };
-        allReadsSeen = readShows("0000100099\r\n", QStringLiteral("Caixa não localizada !")) &&
-                       readShows("12345678901234567890\r\n", QStringLiteral("Código de barra inválido !")) &&
-                       pair.send("0000100001\r\n") &&
-                       QTest::qWaitFor(
-                           [&] { return screen->edtCodBar->text() == QStringLiteral("0000100001"); }, 5000);
+        allReadsSeen =
+            readShows("0000100099\r\n", QStringLiteral("Caixa não localizada !")) &&
+            readShows("12345678901234567890\r\n", QStringLiteral("Código de barra inválido !")) &&
+            pair.send("0000100001\r\n") &&
+            QTest::qWaitFor([&] { return screen->edtCodBar->text() == QStringLiteral("0000100001"); }, 5000);
     };
     QVERIFY(pair.send("12345678901234567890\r\n"));
     QTRY_COMPARE_WITH_TIMEOUT(m_answerer->seen.size(), 1, 5000);

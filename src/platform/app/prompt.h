@@ -29,8 +29,8 @@ struct Prompt
 
 struct PromptAnswer
 {
-    bool yes = false;   // Question
-    QString fileName;   // SaveFileName; empty when the operator cancelled
+    bool yes = false; // Question
+    QString fileName; // SaveFileName; empty when the operator cancelled
 };
 
 // Answers prompts in place of the standard boxes.
