@@ -1,5 +1,7 @@
 #include "sqlite_functions.h"
 
+#include "sqlite_values.h"
+
 #include <QString>
 
 #include <sqlite3.h>
@@ -15,47 +17,7 @@ namespace vorna::db {
 
 namespace {
 
-QString valueText(sqlite3_value* v)
-{
-    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
-    return text ? QString::fromUtf8(text, sqlite3_value_bytes(v)) : QString();
-}
-
-void resultText(sqlite3_context* ctx, const QString& s)
-{
-    const QByteArray utf8 = s.toUtf8();
-    sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-}
-
-// Oracle stores an empty text as null, and every test against null treats it so.
-bool isOracleNull(sqlite3_value* v)
-{
-    const int type = sqlite3_value_type(v);
-    if (type == SQLITE_NULL)
-        return true;
-    return type == SQLITE_TEXT && sqlite3_value_bytes(v) == 0;
-}
-
-std::optional<double> textAsNumber(sqlite3_value* v)
-{
-    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
-    if (!text || !*text)
-        return std::nullopt;
-    char* end = nullptr;
-    errno = 0;
-    const double d = std::strtod(text, &end);
-    while (end && (*end == ' ' || *end == '\t'))
-        ++end;
-    if (errno != 0 || end == text || (end && *end != '\0'))
-        return std::nullopt;
-    return d;
-}
-
-bool isNumeric(sqlite3_value* v)
-{
-    const int type = sqlite3_value_type(v);
-    return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
-}
+using namespace sqlitevalues;
 
 // Equality the way DECODE compares: numbers by value (a text that reads as a number counts
 // as one), texts by their characters.
