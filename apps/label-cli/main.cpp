@@ -1,6 +1,7 @@
 // vorna-label-query: looks a box number up in a plant database the way the label screen does
 // (same statements, same code) and prints the label rows and the label's history. A barcode
-// is decoded into its box number with the plant's layouts, through the screen's decoder.
+// is decoded into its box number with the plant's layouts, through the screen's decoder, and
+// the tool says how: which layout, which fields, or why it gave no box number.
 
 #include "U_VORNA.h"
 #include "barcode_decoder.h"
@@ -22,6 +23,8 @@
 #include <QStandardPaths>
 #include <QTextStream>
 
+#include <optional>
+
 namespace {
 
 using vorna::db::Query;
@@ -30,6 +33,10 @@ constexpr int kExitFound = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitNotFound = 2;
 constexpr int kExitInvalidBarcode = 3;
+constexpr int kExitNoLayout = 4;
+
+// Operator input is echoed this far only: a scanner stuck on repeat must not flood the terminal.
+constexpr qsizetype kEchoLimit = 60;
 
 const char* const kWeightColumns[] = {"PESO_BRUTO", "TARA_TOTAL", "PESO_LIQUIDO"};
 
@@ -37,6 +44,18 @@ struct Failure
 {
     QString message;
 };
+
+// Input as messages show it: quoted, at most its first kEchoLimit characters, and its length.
+QString echo(const QString& input)
+{
+    const QString length = QStringLiteral(" (%1 characters)").arg(input.size());
+    if (input.size() <= kEchoLimit)
+        return u'"' + input + u'"' + length;
+    qsizetype cut = kEchoLimit;
+    if (input.at(cut - 1).isHighSurrogate())
+        --cut; // never half a character
+    return u'"' + input.left(cut) + QStringLiteral("...\"") + length;
+}
 
 QString defaultDemoFolder()
 {
@@ -63,13 +82,18 @@ struct Options
         QStringLiteral("json"),
         QStringLiteral("Print one JSON object {\"numero_caixa\": \"...\", \"labels\": [...], "
                        "\"history\": [...]}: the box number looked up (decoded, with --barcode), "
-                       "then rows as objects keyed by the column names the database returns; dates "
-                       "as yyyy-MM-ddTHH:mm:ss, null as null.")};
+                       "then rows as objects keyed by the statements' column names in upper case "
+                       "(the same on every database engine); dates as yyyy-MM-ddTHH:mm:ss, null as "
+                       "null. With --barcode the object starts with \"decoding\": how the barcode "
+                       "was read; when it gives no box number (exit status 3 or 4) that is all.")};
     QCommandLineOption barcode{
         QStringLiteral("barcode"),
         QStringLiteral("Read this barcode instead of a box number: its length picks the plant's "
                        "barcode layout, which says where the box number is, as on the label "
-                       "screen. Blanks and control characters around it are removed first."),
+                       "screen. Blanks and control characters around it are removed first. The "
+                       "layout's key, the box number's field (position, length), the company "
+                       "code's when the company prints it, and the characters taken are printed "
+                       "before the label."),
         QStringLiteral("text")};
     QCommandLineOption company{
         QStringLiteral("company"),
@@ -117,10 +141,21 @@ QJsonValue jsonValue(const QVariant& v)
     }
 }
 
+// The statements' column names in upper case, as they write them and Oracle returns them:
+// SQLite keeps the case of each alias and PostgreSQL folds them to lower case, and a script
+// reading the output must not have to know the engine.
+QStringList columnNames(const Query& q)
+{
+    QStringList names = q.fieldNames();
+    for (QString& name : names)
+        name = name.toUpper();
+    return names;
+}
+
 QJsonArray jsonRows(const Query& q)
 {
     QJsonArray rows;
-    const QStringList names = q.fieldNames();
+    const QStringList names = columnNames(q);
     for (int r = 0; r < q.recordCount(); ++r) {
         QJsonObject row;
         for (int c = 0; c < names.size(); ++c)
@@ -140,7 +175,7 @@ bool isWeight(const QString& column)
 
 void printLabels(QTextStream& out, Query& q)
 {
-    const QStringList names = q.fieldNames();
+    const QStringList names = columnNames(q);
     int width = 0;
     for (const QString& n : names)
         width = std::max(width, int(n.size()));
@@ -179,6 +214,187 @@ void printHistory(QTextStream& out, Query& q)
     }
 }
 
+// What became of a barcode: a box number to look up, or why there is none.
+enum class Outcome
+{
+    Decoded,
+    NoLayout,         // no layout for the barcode's length
+    NoBoxNumberField, // a layout, but no box number field with a length
+    PastTheEnd,       // the box number's field runs past the barcode's end
+    NegativeLength,   // the layout gives the box number a negative length
+};
+
+struct Reading
+{
+    vorna::label::BarcodeDecoding decoding;
+    qint64 company = 0;
+    // The layout whose fields were used; with none, any layout of the barcode's length.
+    std::optional<qint64> layout;
+    Outcome outcome = Outcome::Decoded;
+
+    qint64 first() const { return decoding.inicio(); }
+    qint64 last() const { return decoding.inicio() + decoding.digitos - 1; }
+};
+
+Reading readBarcode(const QString& read, qint64 company)
+{
+    Reading r;
+    r.company = company;
+    r.decoding = vorna::label::decodeBarcode(read, company);
+    const vorna::label::BarcodeDecoding& d = r.decoding;
+    if (d.caixa)
+        r.layout = d.caixa->layout;
+    else if (d.fabrica)
+        r.layout = d.fabrica->layout;
+    if (d.digitos < 0) {
+        r.outcome = Outcome::NegativeLength;
+    } else if (!d.isValid()) {
+        r.outcome = Outcome::PastTheEnd;
+    } else if (d.digitos == 0) {
+        // The screen would look an empty box number up; here the question is whether the plant
+        // knows the length at all.
+        if (!r.layout)
+            r.layout = vorna::label::barcodeLayout(d.tamanho);
+        r.outcome = r.layout ? Outcome::NoBoxNumberField : Outcome::NoLayout;
+    }
+    return r;
+}
+
+const char* outcomeName(Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::Decoded:
+        return "decoded";
+    case Outcome::NoLayout:
+        return "no_layout";
+    case Outcome::NoBoxNumberField:
+        return "no_box_number_field";
+    case Outcome::PastTheEnd:
+        return "past_end";
+    case Outcome::NegativeLength:
+        return "negative_length";
+    }
+    return "";
+}
+
+int exitStatus(Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::Decoded:
+        return kExitFound;
+    case Outcome::NoLayout:
+    case Outcome::NoBoxNumberField:
+        return kExitNoLayout;
+    case Outcome::PastTheEnd:
+    case Outcome::NegativeLength:
+        return kExitInvalidBarcode;
+    }
+    return kExitFailure;
+}
+
+// Why a reading gave no box number, for standard error.
+QString problem(const Reading& r)
+{
+    const vorna::label::BarcodeDecoding& d = r.decoding;
+    const QString screen = QStringLiteral(" (the screen says \"%1\")")
+                               .arg(QString::fromUtf8(vorna::label::kCodigoBarraInvalido));
+    switch (r.outcome) {
+    case Outcome::Decoded:
+        break;
+    case Outcome::NoLayout:
+        return QStringLiteral("no barcode layout for %1 characters").arg(d.tamanho);
+    case Outcome::NoBoxNumberField:
+        return QStringLiteral("barcode layout %1 for %2 characters has no box number field "
+                              "(NUMERO_CAIXA with a length)")
+            .arg(r.layout.value_or(0))
+            .arg(d.tamanho);
+    case Outcome::PastTheEnd:
+        return QStringLiteral("the box number's field runs past the barcode's end: characters %1 to %2 "
+                              "of %3 (barcode layout %4)")
+                   .arg(r.first())
+                   .arg(r.last())
+                   .arg(d.tamanho)
+                   .arg(r.layout.value_or(0)) +
+               screen;
+    case Outcome::NegativeLength:
+        return QStringLiteral("barcode layout %1 gives the box number a negative length (%2)")
+                   .arg(r.layout.value_or(0))
+                   .arg(d.digitos) +
+               screen;
+    }
+    return {};
+}
+
+QJsonValue jsonField(const std::optional<vorna::label::BarcodeField>& f)
+{
+    if (!f)
+        return QJsonValue::Null;
+    return QJsonObject{{QStringLiteral("layout"), f->layout},
+                       {QStringLiteral("position"), f->posicao},
+                       {QStringLiteral("digits"), f->digitos}};
+}
+
+QJsonObject jsonDecoding(const Reading& r)
+{
+    const vorna::label::BarcodeDecoding& d = r.decoding;
+    QJsonObject o;
+    o.insert(QStringLiteral("result"), QLatin1String(outcomeName(r.outcome)));
+    o.insert(QStringLiteral("length"), d.tamanho);
+    o.insert(QStringLiteral("layout"), r.layout ? QJsonValue(*r.layout) : QJsonValue(QJsonValue::Null));
+    o.insert(QStringLiteral("box_number_field"), jsonField(d.caixa));
+    o.insert(QStringLiteral("company"), r.company);
+    o.insert(QStringLiteral("company_prints_code"), d.imprimeEmpresa);
+    o.insert(QStringLiteral("company_code_field"), jsonField(d.fabrica));
+    if (r.outcome == Outcome::Decoded || r.outcome == Outcome::PastTheEnd)
+        o.insert(QStringLiteral("box_number"),
+                 QJsonObject{{QStringLiteral("first"), r.first()}, {QStringLiteral("last"), r.last()}});
+    else
+        o.insert(QStringLiteral("box_number"), QJsonValue::Null);
+    return o;
+}
+
+// The decoding in words, before the label rows; nothing when the length has no layout.
+void printDecoding(QTextStream& out, const Reading& r)
+{
+    if (!r.layout)
+        return;
+    const vorna::label::BarcodeDecoding& d = r.decoding;
+    auto field = [&](const vorna::label::BarcodeField& f) {
+        QString text = QStringLiteral("position %1, %2 characters").arg(f.posicao).arg(f.digitos);
+        if (f.posicao < 1)
+            text += QStringLiteral(" (position read as 1)");
+        if (f.layout != *r.layout)
+            text += QStringLiteral(" (of layout %1)").arg(f.layout);
+        return text;
+    };
+    out << "Barcode: " << d.tamanho << " characters, layout " << *r.layout << '\n';
+    out << "  box number field    " << (d.caixa ? field(*d.caixa) : QStringLiteral("none")) << '\n';
+    if (!d.imprimeEmpresa)
+        out << "  company code        not part of the box number (company " << r.company
+            << " does not print it)\n";
+    else
+        out << "  company code field  "
+            << (d.fabrica ? field(*d.fabrica) + QStringLiteral(", added to the box number")
+                          : QStringLiteral("none"))
+            << " (company " << r.company << " prints its code)\n";
+    out << "  box number          ";
+    switch (r.outcome) {
+    case Outcome::Decoded:
+        out << "characters " << r.first() << " to " << r.last() << ": " << d.numeroCaixa << '\n';
+        break;
+    case Outcome::PastTheEnd:
+        out << "characters " << r.first() << " to " << r.last() << ": past the barcode's end\n";
+        break;
+    case Outcome::NegativeLength:
+        out << "a negative length (" << d.digitos << ")\n";
+        break;
+    case Outcome::NoLayout:
+    case Outcome::NoBoxNumberField:
+        out << "none\n";
+        break;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -202,9 +418,18 @@ int main(int argc, char** argv)
             "A box number is looked up as given. A barcode is only decoded when given with --barcode:\n"
             "a box number whose length matches a layout is never taken apart.\n"
             "\n"
-            "Exit status: 0 label found; 2 no label with that box number; 3 the barcode's box number\n"
-            "runs past its end (\"Código de barra inválido !\"); 1 any other failure (bad arguments,\n"
-            "no connection, database error), with the reason on standard error."));
+            "Messages echo at most the first 60 characters of a box number or barcode, with its\n"
+            "length.\n"
+            "\n"
+            "Exit status:\n"
+            "  0  label found\n"
+            "  1  any other failure (bad arguments, no connection, database error)\n"
+            "  2  no label with that box number\n"
+            "  3  the barcode's box number does not fit it: its field runs past the barcode's end\n"
+            "     or has a negative length (the screen's \"Código de barra inválido !\")\n"
+            "  4  the barcode gives no box number: no barcode layout for its length, or the\n"
+            "     layout has no box number field\n"
+            "With 1 to 4 the reason is on standard error."));
     parser.addHelpOption();
     parser.addPositionalArgument(
         QStringLiteral("box-number"),
@@ -230,10 +455,14 @@ int main(int argc, char** argv)
     bool companyOk = true;
     const qint64 company = parser.isSet(o.company) ? parser.value(o.company).toLongLong(&companyOk) : 0;
     if (!companyOk) {
-        err << "vorna-label-query: invalid company: " << parser.value(o.company) << Qt::endl;
+        err << "vorna-label-query: invalid company: " << echo(parser.value(o.company)) << Qt::endl;
         return kExitFailure;
     }
     const QString read = vorna::label::trimBoxNumber(fromBarcode ? parser.value(o.barcode) : args.first());
+    if (fromBarcode && read.isEmpty()) {
+        err << "vorna-label-query: the barcode is empty" << Qt::endl;
+        return kExitFailure;
+    }
 
     try {
         const vorna::db::Location where = chooseLocation(parser, o);
@@ -242,16 +471,27 @@ int main(int argc, char** argv)
         database.setParams(where.params());
         database.open();
 
+        const bool json = parser.isSet(o.json);
+        QTextStream out(stdout);
+        QJsonObject result;
         QString box = read;
+        QString context; // what the messages are about, with --barcode
         if (fromBarcode) {
-            const vorna::label::BarcodeDecoding decoded = vorna::label::decodeBarcode(
-                read, parser.isSet(o.company) ? company : vorna::session::EmpresaAtual());
-            if (!decoded.isValid()) {
-                err << "vorna-label-query: " << QString::fromUtf8(vorna::label::kCodigoBarraInvalido)
-                    << Qt::endl;
-                return kExitInvalidBarcode;
+            const Reading reading =
+                readBarcode(read, parser.isSet(o.company) ? company : vorna::session::EmpresaAtual());
+            context = QStringLiteral("barcode ") + echo(read) + QStringLiteral(": ");
+            if (json)
+                result.insert(QStringLiteral("decoding"), jsonDecoding(reading));
+            else
+                printDecoding(out, reading);
+            if (reading.outcome != Outcome::Decoded) {
+                if (json)
+                    out << QJsonDocument(result).toJson(QJsonDocument::Indented);
+                out.flush();
+                err << "vorna-label-query: " << context << problem(reading) << Qt::endl;
+                return exitStatus(reading.outcome);
             }
-            box = vorna::label::trimBoxNumber(decoded.numeroCaixa);
+            box = vorna::label::trimBoxNumber(reading.decoding.numeroCaixa);
         }
 
         Query labels;
@@ -263,9 +503,7 @@ int main(int argc, char** argv)
                                         labels.fieldByName(QStringLiteral("numero_caixa")).asString());
         }
 
-        QTextStream out(stdout);
-        if (parser.isSet(o.json)) {
-            QJsonObject result;
+        if (json) {
             result.insert(QStringLiteral("numero_caixa"), box);
             result.insert(QStringLiteral("labels"), jsonRows(labels));
             result.insert(QStringLiteral("history"), jsonRows(history));
@@ -276,10 +514,8 @@ int main(int argc, char** argv)
         }
         out.flush();
         if (labels.isEmpty()) {
-            err << "vorna-label-query: no label with box number \"" << box << "\"";
-            if (fromBarcode)
-                err << " (from barcode \"" << read << "\")";
-            err << " in " << where.describe() << Qt::endl;
+            err << "vorna-label-query: " << context << "no label with box number " << echo(box) << " in "
+                << where.describe() << Qt::endl;
             return kExitNotFound;
         }
         return kExitFound;

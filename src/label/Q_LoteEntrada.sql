@@ -1,6 +1,14 @@
 -- Every label row, live or reversed, that carries one box number, with what the label screen
 -- shows about it. One text for Oracle, PostgreSQL and SQLite: ANSI joins, CONCAT for text
 -- joining (a missing piece reads as empty text), CASE instead of DECODE.
+--
+-- Row order (the screen shows the first row): newest label date first, by the date and time
+-- itself (ordem_etiqueta) and not by the day-first text of data_etiqueta. The label date is
+-- the row's own data_etiqueta, else its production order item's. Rows with neither come after
+-- every dated row; that is spelt out because the engines disagree on where nulls go in a
+-- descending order. Among the undated rows, and between rows of one label date, the higher
+-- ID_LOTE_ENTRADA comes first, live and reversed rows alike. A live and a reversed row with
+-- the same ID_LOTE_ENTRADA and the same label date (or both undated) have no fixed order.
 SELECT TMP.numero_caixa numero_caixa,
        TMP.DATA_PRODUCAO DATA_PRODUCAO,
        TMP.data_etiqueta data_etiqueta,

@@ -7,11 +7,15 @@ namespace vorna::label {
 
 namespace {
 
-// The first row's column as a whole number; 0 with no row or a null value.
-qint64 firstInteger(vorna::db::Query& q, const QString& column)
+// The first row of the layout query as an item; none with no row.
+std::optional<BarcodeField> firstItem(vorna::db::Query& q)
 {
     q.first();
-    return q.isEmpty() ? 0 : q.fieldByName(column).asInteger();
+    if (q.isEmpty())
+        return std::nullopt;
+    return BarcodeField{q.fieldByName(QStringLiteral("id_parametro_codigo_barras")).asInteger(),
+                        q.fieldByName(QStringLiteral("posicao")).asInteger(),
+                        q.fieldByName(QStringLiteral("qtd_digitos")).asInteger()};
 }
 
 // True when the company prints its plant code as part of the box number. A company without
@@ -52,19 +56,23 @@ void carregarParametroCodigoBarras(vorna::db::Query& q, const QString& coluna, i
 
 BarcodeDecoding decodeBarcode(vorna::db::Query& layout, const QString& leitura, qint64 codigoEmpresa)
 {
-    const int n = int(leitura.size());
-    carregarParametroCodigoBarras(layout, QStringLiteral("NUMERO_CAIXA"), n);
-    qint64 q = firstInteger(layout, QStringLiteral("qtd_digitos"));
-    const qint64 p = firstInteger(layout, QStringLiteral("posicao"));
-
-    carregarParametroCodigoBarras(layout, QStringLiteral("CODIGO_FABRICA"), n);
-    if (imprimeEmpresa(codigoEmpresa))
-        q += firstInteger(layout, QStringLiteral("qtd_digitos"));
-
     BarcodeDecoding result;
+    result.tamanho = int(leitura.size());
+    carregarParametroCodigoBarras(layout, QStringLiteral("NUMERO_CAIXA"), result.tamanho);
+    result.caixa = firstItem(layout);
+    qint64 q = result.caixa ? result.caixa->digitos : 0;
+
+    carregarParametroCodigoBarras(layout, QStringLiteral("CODIGO_FABRICA"), result.tamanho);
+    result.imprimeEmpresa = imprimeEmpresa(codigoEmpresa);
+    if (result.imprimeEmpresa) {
+        result.fabrica = firstItem(layout);
+        if (result.fabrica)
+            q += result.fabrica->digitos;
+    }
+
     result.digitos = q;
     if (q > 0)
-        result.numeroCaixa = trimBoxNumber(leitura).mid(qMax<qint64>(p, 1) - 1, q);
+        result.numeroCaixa = trimBoxNumber(leitura).mid(result.inicio() - 1, q);
     return result;
 }
 
@@ -72,6 +80,16 @@ BarcodeDecoding decodeBarcode(const QString& leitura, qint64 codigoEmpresa)
 {
     vorna::db::Query layout;
     return decodeBarcode(layout, leitura, codigoEmpresa);
+}
+
+std::optional<qint64> barcodeLayout(int tamanho)
+{
+    vorna::db::Query layout;
+    carregarParametroCodigoBarras(layout, QString(), tamanho);
+    layout.first();
+    if (layout.isEmpty())
+        return std::nullopt;
+    return layout.fieldByName(QStringLiteral("id_parametro_codigo_barras")).asInteger();
 }
 
 } // namespace vorna::label

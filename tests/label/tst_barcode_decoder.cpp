@@ -1,5 +1,6 @@
 // Barcode decoding: which layout a read's length picks, where its box number sits, and when
-// the company's plant code lengthens it; each case on a plant holding only its own layouts.
+// the company's plant code lengthens it, and the account of it the decoder gives (layout and
+// items used); each case on a plant holding only its own layouts.
 
 #include "barcode_decoder.h"
 #include "query.h"
@@ -51,6 +52,22 @@ QString standardLayout()
            item(1, "CODIGO_FABRICA", "28", "3");
 }
 
+QString describe(const std::optional<label::BarcodeField>& f)
+{
+    return f ? QStringLiteral("%1@%2+%3").arg(f->layout).arg(f->posicao).arg(f->digitos)
+             : QStringLiteral("-");
+}
+
+// What the decoding went by: "length L, box <item>, printed|not printed, code <item>, from S".
+QString account(const label::BarcodeDecoding& d)
+{
+    return QStringLiteral("length %1, box %2, %3, code %4, from %5")
+        .arg(d.tamanho)
+        .arg(describe(d.caixa), d.imprimeEmpresa ? QStringLiteral("printed") : QStringLiteral("not printed"),
+             describe(d.fabrica))
+        .arg(d.inicio());
+}
+
 } // namespace
 
 class TstBarcodeDecoder : public QObject
@@ -63,6 +80,8 @@ private slots:
     void decode_data();
     void decode();
     void callersLayoutQuery();
+    void layoutOfLength_data();
+    void layoutOfLength();
 
 private:
     void loadLayouts(const QString& sql);
@@ -102,46 +121,64 @@ void TstBarcodeDecoder::decode_data()
     QTest::addColumn<QStringList>("boxes"); // any of these is right (ties)
     QTest::addColumn<qint64>("digits");
     QTest::addColumn<bool>("valid");
+    QTest::addColumn<QStringList>("accounts"); // the account that goes with each of the boxes
 
     const QString off = company(1, 0);
     QTest::newRow("company printing off")
-        << standardLayout() + off << 1 << kBarcode << QStringList{"0000100001"} << qint64(10) << true;
+        << standardLayout() + off << 1 << kBarcode << QStringList{"0000100001"} << qint64(10) << true
+        << QStringList{"length 44, box 1@18+10, not printed, code -, from 18"};
     QTest::newRow("company printing on: plant code digits added")
         << standardLayout() + company(1, 1) << 1 << kBarcode << QStringList{"0000100001001"} << qint64(13)
-        << true;
+        << true << QStringList{"length 44, box 1@18+10, printed, code 1@28+3, from 18"};
     QTest::newRow("printing on for another company")
         << standardLayout() + off + company(2, 1) << 2 << kBarcode << QStringList{"0000100001001"}
-        << qint64(13) << true;
-    QTest::newRow("printing value other than 1") << standardLayout() + company(1, 2) << 1 << kBarcode
-                                                 << QStringList{"0000100001"} << qint64(10) << true;
-    QTest::newRow("company without settings") << standardLayout() + company(2, 1) << 1 << kBarcode
-                                              << QStringList{"0000100001"} << qint64(10) << true;
+        << qint64(13) << true << QStringList{"length 44, box 1@18+10, printed, code 1@28+3, from 18"};
+    QTest::newRow("printing value other than 1")
+        << standardLayout() + company(1, 2) << 1 << kBarcode << QStringList{"0000100001"} << qint64(10)
+        << true << QStringList{"length 44, box 1@18+10, not printed, code -, from 18"};
+    QTest::newRow("company without settings")
+        << standardLayout() + company(2, 1) << 1 << kBarcode << QStringList{"0000100001"} << qint64(10)
+        << true << QStringList{"length 44, box 1@18+10, not printed, code -, from 18"};
     QTest::newRow("printing on, layout without plant code")
         << layout(1, 44) + item(1, "NUMERO_CAIXA", "18", "10") + company(1, 1) << 1 << kBarcode
-        << QStringList{"0000100001"} << qint64(10) << true;
+        << QStringList{"0000100001"} << qint64(10) << true
+        << QStringList{"length 44, box 1@18+10, printed, code -, from 18"};
     QTest::newRow("box number ends beyond the text")
         << layout(1, 20) + item(1, "NUMERO_CAIXA", "15", "10") + off << 1 << "12345678901234567890"
-        << QStringList{"567890"} << qint64(10) << false;
+        << QStringList{"567890"} << qint64(10) << false
+        << QStringList{"length 20, box 1@15+10, not printed, code -, from 15"};
     QTest::newRow("plant code takes it beyond the text")
         << layout(1, 12) + item(1, "NUMERO_CAIXA", "3", "10") + item(1, "CODIGO_FABRICA", "1", "2") +
                company(1, 1)
-        << 1 << "AB0000100001" << QStringList{"0000100001"} << qint64(12) << false;
-    QTest::newRow("position past the end") << layout(1, 10) + item(1, "NUMERO_CAIXA", "11", "1") + off << 1
-                                           << "0000100001" << QStringList{""} << qint64(1) << false;
+        << 1 << "AB0000100001" << QStringList{"0000100001"} << qint64(12) << false
+        << QStringList{"length 12, box 1@3+10, printed, code 1@1+2, from 3"};
+    QTest::newRow("position past the end")
+        << layout(1, 10) + item(1, "NUMERO_CAIXA", "11", "1") + off << 1 << "0000100001" << QStringList{""}
+        << qint64(1) << false << QStringList{"length 10, box 1@11+1, not printed, code -, from 11"};
     QTest::newRow("no layout for the length")
-        << standardLayout() + off << 1 << "12345" << QStringList{""} << qint64(0) << true;
+        << standardLayout() + off << 1 << "12345" << QStringList{""} << qint64(0) << true
+        << QStringList{"length 5, box -, not printed, code -, from 1"};
     QTest::newRow("position 0 counts as 1")
         << layout(1, 10) + item(1, "NUMERO_CAIXA", "0", "10") + off << 1 << "0000100001"
-        << QStringList{"0000100001"} << qint64(10) << true;
+        << QStringList{"0000100001"} << qint64(10) << true
+        << QStringList{"length 10, box 1@0+10, not printed, code -, from 1"};
     QTest::newRow("negative position counts as 1")
         << layout(1, 12) + item(1, "NUMERO_CAIXA", "-4", "10") + off << 1 << "000010000199"
-        << QStringList{"0000100001"} << qint64(10) << true;
-    QTest::newRow("null digits and position") << layout(1, 10) + item(1, "NUMERO_CAIXA", "", "") + off << 1
-                                              << "0000100001" << QStringList{""} << qint64(0) << true;
+        << QStringList{"0000100001"} << qint64(10) << true
+        << QStringList{"length 12, box 1@-4+10, not printed, code -, from 1"};
+    QTest::newRow("null digits and position")
+        << layout(1, 10) + item(1, "NUMERO_CAIXA", "", "") + off << 1 << "0000100001" << QStringList{""}
+        << qint64(0) << true << QStringList{"length 10, box 1@0+0, not printed, code -, from 1"};
+    QTest::newRow("plant code only, printed: taken from the start")
+        << layout(3, 12) + item(3, "CODIGO_FABRICA", "10", "3") + company(1, 1) << 1 << "AB0000100001"
+        << QStringList{"AB0"} << qint64(3) << true
+        << QStringList{"length 12, box -, printed, code 3@10+3, from 1"};
     QTest::newRow("two layouts of the same length: the first row")
         << layout(1, 12) + item(1, "NUMERO_CAIXA", "1", "10") + layout(2, 12) +
                item(2, "NUMERO_CAIXA", "3", "10") + off
-        << 1 << "AB0000100001" << QStringList{"AB00001000", "0000100001"} << qint64(10) << true;
+        << 1 << "AB0000100001" << QStringList{"AB00001000", "0000100001"} << qint64(10) << true
+        << QStringList{"length 12, box 1@1+10, not printed, code -, from 1",
+                       "length 12, box 2@3+10, not printed, code -, from 3"};
 }
 
 void TstBarcodeDecoder::decode()
@@ -152,12 +189,15 @@ void TstBarcodeDecoder::decode()
     QFETCH(QStringList, boxes);
     QFETCH(qint64, digits);
     QFETCH(bool, valid);
+    QFETCH(QStringList, accounts);
 
     loadLayouts(layouts);
     const label::BarcodeDecoding d = label::decodeBarcode(read, empresa);
-    QVERIFY2(boxes.contains(d.numeroCaixa), qPrintable(d.numeroCaixa));
+    const qsizetype which = boxes.indexOf(d.numeroCaixa);
+    QVERIFY2(which >= 0, qPrintable(d.numeroCaixa));
     QCOMPARE(d.digitos, digits);
     QCOMPARE(d.isValid(), valid);
+    QCOMPARE(account(d), accounts.at(which));
 }
 
 // The screen keeps its layout query: the decoder runs on it and leaves it on the plant-code
@@ -176,6 +216,29 @@ void TstBarcodeDecoder::callersLayoutQuery()
     // An empty item name selects every item of the layout.
     label::carregarParametroCodigoBarras(layoutQuery, QString(), 44);
     QCOMPARE(layoutQuery.recordCount(), 3);
+}
+
+void TstBarcodeDecoder::layoutOfLength_data()
+{
+    QTest::addColumn<QString>("layouts");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<qint64>("expected"); // -1 for none
+
+    QTest::newRow("layout with a box number") << standardLayout() << 44 << qint64(1);
+    QTest::newRow("no layout of that length") << standardLayout() << 12 << qint64(-1);
+    QTest::newRow("layout of other items only")
+        << layout(7, 12) + item(7, "PESO", "1", "6") << 12 << qint64(7);
+    QTest::newRow("layout without items") << layout(7, 12) << 12 << qint64(-1);
+    QTest::newRow("empty read, no layout for 0") << standardLayout() << 0 << qint64(-1);
+}
+
+void TstBarcodeDecoder::layoutOfLength()
+{
+    QFETCH(QString, layouts);
+    QFETCH(int, length);
+    QFETCH(qint64, expected);
+    loadLayouts(layouts);
+    QCOMPARE(label::barcodeLayout(length).value_or(-1), expected);
 }
 
 QTEST_GUILESS_MAIN(TstBarcodeDecoder)

@@ -51,6 +51,8 @@ private slots:
     void fullLiveLabel();
     void order_data();
     void order();
+    void undatedOrder_data();
+    void undatedOrder();
     void labelDateFallsBackToOrderItem();
     void reversedLabel();
     void destination_data();
@@ -329,6 +331,66 @@ void TstLabelLookup::order()
     QCOMPARE(got.join(u' '), keys);
     q.first();
     QCOMPARE(text(q, QStringLiteral("DATA_ETIQUETA")), firstShown);
+}
+
+void TstLabelLookup::undatedOrder_data()
+{
+    // One label row per entry: "live|reversed key date order-item-date"; "-" for no date, and
+    // an order item's date only where the row points at an order item of its own.
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("keys"); // label keys in the order returned
+
+    QTest::newRow("undated live below a dated reversed row, its key notwithstanding")
+        << QStringList{"live 5 -", "reversed 2 2024-02-01T06:00:00"} << "2 5";
+    QTest::newRow("undated reversed below a dated live row")
+        << QStringList{"live 1 2023-01-01T00:00:00", "reversed 9 -"} << "1 9";
+    QTest::newRow("two undated: higher key first, reversed above live")
+        << QStringList{"live 3 -", "reversed 8 -"} << "8 3";
+    QTest::newRow("two undated: higher key first, live above reversed")
+        << QStringList{"live 8 -", "reversed 3 -"} << "8 3";
+    QTest::newRow("order item without a date leaves the row undated")
+        << QStringList{"live 9 - -", "reversed 2 2024-02-01T06:00:00"} << "2 9";
+    QTest::newRow("order item's date dates the row")
+        << QStringList{"live 2 - 2024-02-01T06:00:00", "reversed 9 -"} << "2 9";
+    QTest::newRow("dated rows first, newest first; then undated, higher key first")
+        << QStringList{"live 1 -", "live 3 2024-01-01T00:00:00", "reversed 2 -",
+                       "reversed 4 2023-06-01T00:00:00"}
+        << "3 4 2 1";
+    QTest::newRow("same label date: higher key first")
+        << QStringList{"live 4 2024-02-01T06:00:00", "reversed 6 2024-02-01T06:00:00"} << "6 4";
+}
+
+void TstLabelLookup::undatedOrder()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(QString, keys);
+    auto date = [](const QString& d) {
+        return d == QLatin1String("-") ? QStringLiteral("NULL")
+                                       : u'\'' + QString(d).replace(u'T', u' ') + u'\'';
+    };
+    QString sql;
+    for (const QString& row : rows) {
+        const QStringList f = row.split(u' ', Qt::SkipEmptyParts);
+        QString columns = QStringLiteral("data_etiqueta");
+        QString values = date(f.at(2));
+        if (f.size() > 3) {
+            const QString order = QString::number(500 + f.at(1).toInt());
+            sql += QStringLiteral("INSERT INTO vorna_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, "
+                                  "data_etiqueta) VALUES (%1, %1, %2);\n")
+                       .arg(order, date(f.at(3)));
+            columns += QStringLiteral(", id_tabela_pcp");
+            values += QStringLiteral(", ") + order;
+        }
+        sql += f.at(0) == QLatin1String("live") ? liveLabel(f.at(1).toInt(), columns, values)
+                                                : reversedRow(f.at(1).toInt(), columns, values);
+    }
+    load(sql);
+    db::Query q;
+    label::openLoteEntrada(q, kBox);
+    QStringList got;
+    for (q.first(); !q.eof(); q.next())
+        got << text(q, QStringLiteral("ID_LOTE_ENTRADA"));
+    QCOMPARE(got.join(u' '), keys);
 }
 
 void TstLabelLookup::labelDateFallsBackToOrderItem()
