@@ -16,6 +16,8 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -323,6 +325,51 @@ private slots:
             from = at;
         }
         QVERIFY(text.indexOf(QLatin1String("depois")) > from);
+    }
+
+    // The grid is one of the grid suite's: Enter leaves it as it leaves any other control, so
+    // the focused cell stays where it was and the grid never gets the key.
+    void enterInTheGridLeavesIt_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::newRow("first column") << 0;
+        QTest::newRow("last column") << 5;
+    }
+
+    void enterInTheGridLeavesIt()
+    {
+        QFETCH(int, column);
+        for (int i = 0; i < 3; ++i)
+            insert({1, QDate(2026, 3, 5 + i), i, QStringLiteral("NF"), QStringLiteral("D%1").arg(i),
+                    QStringLiteral("sem conta")});
+        Report w(TF_Global_Form5::Create<TF_ProcessarContabilizacaoInconsistencia>());
+        QTableView* grid = w->cxGrid1DBTableView1;
+        QModelIndex cellAfter;
+        int activations = -1;
+        QWidget* focusAfter = nullptr;
+        bool shownAfter = false;
+        ModalAnswerer answerer;
+        answerer.inspect = [&](QWidget* modal) {
+            QCOMPARE(modal, w.get());
+            QApplication::setActiveWindow(modal);
+            grid->setCurrentIndex(grid->model()->index(1, column));
+            grid->setFocus();
+            QSignalSpy activated(grid, &QAbstractItemView::activated);
+            QTest::keyClick(grid, Qt::Key_Return);
+            cellAfter = grid->currentIndex();
+            activations = int(activated.count());
+            focusAfter = w->focusWidget();
+            shownAfter = w->isVisible();
+            QTest::keyClick(w->focusWidget(), Qt::Key_Escape);
+        };
+
+        QCOMPARE(w->exec(), int(vorna::framework::mrCancel));
+        QCOMPARE(answerer.windowsAnswered(), 1);
+        QCOMPARE(cellAfter, grid->model()->index(1, column));
+        QCOMPARE(activations, 0);
+        // The grid is the window's only control that takes the focus: moving on comes back to it.
+        QCOMPARE(focusAfter, grid);
+        QVERIFY(shownAfter);
     }
 
     void printWithoutPrinterOffersPdf()
