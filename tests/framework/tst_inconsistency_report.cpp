@@ -7,12 +7,14 @@
 #include "clock.h"
 #include "database.h"
 #include "dialect.h"
+#include "grid_localizer.h"
 #include "modal_answerer.h"
 #include "module_format.h"
 #include "test_plant.h"
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -370,6 +372,30 @@ private slots:
         // The grid is the window's only control that takes the focus: moving on comes back to it.
         QCOMPARE(focusAfter, grid);
         QVERIFY(shownAfter);
+    }
+
+    // The grid's own notice over an empty list comes from the grid translation file while the
+    // localizer is active, and is the built-in one otherwise.
+    void gridNoticeFromTheTranslationFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("traducaodevexpress.ini"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Languages]\n0=en\n1=pt-BR\n[pt-BR]\nGridNoDataInfoText=<Sem dados para exibir>\n");
+        file.close();
+        vorna::session::GridLocalizer localizer;
+        localizer.loadFromFile(path);
+        localizer.setLanguageIndex(1);
+        localizer.setActive(true);
+
+        Report w(TF_Global_Form5::Create<TF_ProcessarContabilizacaoInconsistencia>());
+        w->show();
+        const QLabel* notice = w->cxGrid1DBTableView1->noDataInfo();
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->text(), QStringLiteral("<Sem dados para exibir>"));
+        localizer.setActive(false);
+        QCOMPARE(notice->text(), QStringLiteral("<No data to display>"));
     }
 
     void printWithoutPrinterOffersPdf()

@@ -6,6 +6,7 @@
 #include "U_ConsultaEtiquetaEnderecamento.h"
 #include "U_ImpressaoEtiquetasMensagem.h"
 #include "db_error.h"
+#include "grid_localizer.h"
 #include "label_windows.h"
 #include "modal_answerer.h"
 #include "plantdb.h"
@@ -260,6 +261,7 @@ private slots:
 
     void enterInTheGridLeavesIt_data();
     void enterInTheGridLeavesIt();
+    void gridNoticeFromTheTranslationFile();
 
 private:
     void loadCase(const QString& sql);
@@ -764,6 +766,38 @@ void TstLabelWindows::enterInTheGridLeavesIt()
     QCOMPARE(activations, 0);
     QVERIFY(focusStayed);
     QVERIFY(shownAfter);
+}
+
+// The grids' own notice over an empty list comes from the grid translation file while the
+// localizer is active, and is the built-in one otherwise.
+void TstLabelWindows::gridNoticeFromTheTranslationFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("traducaodevexpress.ini"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Languages]\n0=es\n[es]\nGridNoDataInfoText=<No hay datos para mostrar>\n");
+    file.close();
+    session::GridLocalizer localizer;
+    localizer.loadFromFile(path);
+    localizer.setLanguageIndex(1);
+    localizer.setActive(true);
+
+    FormPtr<TF_ConsultaEtiquetaDetalhe> detalhe(
+        TF_Global_Form5::Create<TF_ConsultaEtiquetaDetalhe>(m_screen.get()));
+    FormPtr<TF_ConsultaEtiquetaEnderecamento> enderecamento(
+        TF_Global_Form5::Create<TF_ConsultaEtiquetaEnderecamento>(m_screen.get()));
+    const QList<const QLabel*> notices = {detalhe->cxGridPrincipal->noDataInfo(),
+                                          enderecamento->cxGrid1->noDataInfo()};
+    detalhe->show();
+    enderecamento->show();
+    for (const QLabel* notice : notices) {
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->text(), QStringLiteral("<No hay datos para mostrar>"));
+    }
+    localizer.setActive(false);
+    for (const QLabel* notice : notices)
+        QCOMPARE(notice->text(), QStringLiteral("<No data to display>"));
 }
 
 QTEST_MAIN(TstLabelWindows)
