@@ -82,6 +82,7 @@ void TF_Single_Form5::FormKeyPress(QObject*, QChar& key)
     if (key != QChar(u'\r'))
         return;
     QWidget* focused = focusWidget();
+    // Grids are told apart by class: only the data grid keeps Enter.
     if (auto* grid = qobject_cast<vorna::widgets::DbGrid*>(focused)) {
         // The grid gets the key as well.
         grid->setSelectedIndex(grid->selectedIndex() < grid->columnCount() - 1 ? grid->selectedIndex() + 1

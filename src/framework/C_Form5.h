@@ -34,8 +34,9 @@ public:
     // Qt::Key; setting it to 0 swallows the key. The base does nothing.
     virtual void FormKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift);
     // Sees every typed character before the focused control; a null character cancels it.
-    // Enter ('\r') moves the focus to the next control, except in the data grid and in
-    // multi-line text boxes.
+    // Enter ('\r') moves the focus to the next control, except in the framework's data grid
+    // (DbGrid or a class derived from it), where it selects the next column, and in multi-line
+    // text boxes. Any other grid, the grid suite's SuiteGrid included, is left like an edit box.
     virtual void FormKeyPress(QObject* sender, QChar& key);
     virtual void FormShow(QObject* sender);
     virtual void FormDestroy(QObject* sender);

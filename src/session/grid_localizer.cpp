@@ -1,11 +1,27 @@
 #include "grid_localizer.h"
 
+#include "grid_texts.h"
+
 #include <QSettings>
 #include <stdexcept>
 
 namespace vorna::session {
 
 GridLocalizer::GridLocalizer(QObject* parent) : QObject(parent) {}
+
+GridLocalizer::~GridLocalizer()
+{
+    vorna::widgets::GridTexts::uninstall(this);
+}
+
+void GridLocalizer::publish()
+{
+    if (m_active)
+        vorna::widgets::GridTexts::install(
+            this, [this](const QString& id, const QString& builtIn) { return text(id, builtIn); });
+    else
+        vorna::widgets::GridTexts::uninstall(this);
+}
 
 void GridLocalizer::loadFromFile(const QString& fileName)
 {
@@ -38,6 +54,7 @@ void GridLocalizer::loadFromFile(const QString& fileName)
     m_texts = texts;
     m_index = -1;
     m_active = false;
+    publish();
     emit changed();
 }
 
@@ -47,12 +64,16 @@ void GridLocalizer::setLanguageIndex(int index)
         m_index = -1;
     else
         m_index = qBound(0, index, int(m_languages.size()) - 1);
+    if (m_index < 0)
+        m_active = false;
+    publish();
     emit changed();
 }
 
 void GridLocalizer::setActive(bool active)
 {
     m_active = active && m_index >= 0;
+    publish();
     emit changed();
 }
 

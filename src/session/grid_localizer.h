@@ -9,12 +9,14 @@ namespace vorna::session {
 // Translation of the grid and editor controls' own texts (empty-grid notice, menu entries,
 // filter captions). The texts come from a translation file with one section per language
 // (format: docs/translations.md); the active localizer answers with the selected language's
-// text and falls back to the control's built-in text.
+// text and falls back to the control's built-in text. While active it is the grids' translator
+// (vorna::widgets::GridTexts): every grid shows its texts, and follows a change of language.
 class GridLocalizer : public QObject
 {
     Q_OBJECT
 public:
     explicit GridLocalizer(QObject* parent = nullptr);
+    ~GridLocalizer() override;
 
     // Replaces the languages by those of the file. Throws std::runtime_error when the file
     // cannot be read.
@@ -37,6 +39,9 @@ signals:
     void changed();
 
 private:
+    // Installs the localizer as the grids' translator while it is active, takes it out otherwise.
+    void publish();
+
     QString m_fileName;
     QStringList m_languages;
     QHash<QString, QHash<QString, QString>> m_texts; // language -> id -> text

@@ -2,6 +2,7 @@
 #include "application.h"
 #include "db_grid.h"
 #include "modal_answerer.h"
+#include "suite_grid.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -15,6 +16,7 @@
 
 using namespace vorna::framework;
 using vorna::widgets::DbGrid;
+using vorna::widgets::SuiteGrid;
 
 namespace {
 
@@ -30,17 +32,18 @@ public:
         edtPrimeiro = new QLineEdit;
         edtSegundo = new QLineEdit;
         tblOutra = new QTableView;
+        grdSuite = new SuiteGrid;
         grdDados = new DbGrid;
         memObs = new QPlainTextEdit;
         txtRico = new QTextEdit;
         btnGravar = new QPushButton(QStringLiteral("Gravar"));
         btnGravar->setDefault(true);
-        for (QWidget* w : std::initializer_list<QWidget*>{edtPrimeiro, edtSegundo, tblOutra, grdDados, memObs,
-                                                          txtRico, btnGravar})
+        for (QWidget* w : order())
             layout->addWidget(w);
         m_model.setRowCount(3);
         m_model.setColumnCount(4);
         grdDados->setModel(&m_model);
+        grdSuite->setModel(&m_model);
         tblOutra->setModel(&m_model);
         addClientWidget(content);
         for (QWidget* w : order())
@@ -49,7 +52,7 @@ public:
 
     QList<QWidget*> order() const
     {
-        return {edtPrimeiro, edtSegundo, tblOutra, grdDados, memObs, txtRico, btnGravar};
+        return {edtPrimeiro, edtSegundo, tblOutra, grdSuite, grdDados, memObs, txtRico, btnGravar};
     }
 
     void FormCreate(QObject* sender) override
@@ -88,6 +91,7 @@ public:
     QLineEdit* edtPrimeiro = nullptr;
     QLineEdit* edtSegundo = nullptr;
     QTableView* tblOutra = nullptr;
+    SuiteGrid* grdSuite = nullptr;
     DbGrid* grdDados = nullptr;
     QPlainTextEdit* memObs = nullptr;
     QTextEdit* txtRico = nullptr;
@@ -207,7 +211,9 @@ void TstBaseForms::enterMovesToNextControl_data()
     QTest::newRow("keypad enter") << 0 << QKeySequence(Qt::Key_Enter) << 1;
     QTest::newRow("shift enter") << 0 << QKeySequence(Qt::ShiftModifier | Qt::Key_Return) << 1;
     QTest::newRow("plain table view leaves") << 2 << enter << 3;
-    QTest::newRow("last control wraps to the first") << 6 << enter << 0;
+    // Only the framework's data grid keeps Enter; the grid suite's is left like any control.
+    QTest::newRow("grid-suite grid leaves") << 3 << enter << 4;
+    QTest::newRow("last control wraps to the first") << 7 << enter << 0;
     QTest::newRow("nothing focused") << -1 << enter << 0;
 }
 
@@ -220,7 +226,9 @@ void TstBaseForms::enterMovesToNextControl()
     QSignalSpy returnPressed(form->edtPrimeiro, &QLineEdit::returnPressed);
     QSignalSpy defaultPressed(form->btnGravar, &QPushButton::clicked);
     QSignalSpy tableActivated(form->tblOutra, &QAbstractItemView::activated);
+    QSignalSpy suiteActivated(form->grdSuite, &QAbstractItemView::activated);
     form->tblOutra->setCurrentIndex(form->tblOutra->model()->index(0, 0));
+    form->grdSuite->setCurrentIndex(form->grdSuite->model()->index(1, 2));
     QWidget* start = form;
     if (from >= 0) {
         start = form->order().at(from);
@@ -237,6 +245,8 @@ void TstBaseForms::enterMovesToNextControl()
     QCOMPARE(returnPressed.count(), 0);
     QCOMPARE(defaultPressed.count(), 0);
     QCOMPARE(tableActivated.count(), 0);
+    QCOMPARE(suiteActivated.count(), 0);
+    QCOMPARE(form->grdSuite->currentIndex(), form->grdSuite->model()->index(1, 2));
     QVERIFY(form->isVisible());
 }
 
@@ -274,8 +284,8 @@ void TstBaseForms::enterInDataGridSelectsNextColumn()
 void TstBaseForms::enterInMultiLineBoxAddsLine_data()
 {
     QTest::addColumn<int>("box");
-    QTest::newRow("plain text box") << 4;
-    QTest::newRow("rich text box") << 5;
+    QTest::newRow("plain text box") << 5;
+    QTest::newRow("rich text box") << 6;
 }
 
 void TstBaseForms::enterInMultiLineBoxAddsLine()
@@ -289,7 +299,7 @@ void TstBaseForms::enterInMultiLineBoxAddsLine()
     QTest::keyClick(editor, Qt::Key_Return);
     QTest::keyClicks(editor, "cd");
 
-    const QString text = box == 4 ? form->memObs->toPlainText() : form->txtRico->toPlainText();
+    const QString text = box == 5 ? form->memObs->toPlainText() : form->txtRico->toPlainText();
     QCOMPARE(text, QStringLiteral("ab\ncd"));
     QCOMPARE(form->focusWidget(), editor);
 }

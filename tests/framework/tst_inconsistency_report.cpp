@@ -7,15 +7,19 @@
 #include "clock.h"
 #include "database.h"
 #include "dialect.h"
+#include "grid_localizer.h"
 #include "modal_answerer.h"
 #include "module_format.h"
 #include "test_plant.h"
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -323,6 +327,75 @@ private slots:
             from = at;
         }
         QVERIFY(text.indexOf(QLatin1String("depois")) > from);
+    }
+
+    // The grid is one of the grid suite's: Enter leaves it as it leaves any other control, so
+    // the focused cell stays where it was and the grid never gets the key.
+    void enterInTheGridLeavesIt_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::newRow("first column") << 0;
+        QTest::newRow("last column") << 5;
+    }
+
+    void enterInTheGridLeavesIt()
+    {
+        QFETCH(int, column);
+        for (int i = 0; i < 3; ++i)
+            insert({1, QDate(2026, 3, 5 + i), i, QStringLiteral("NF"), QStringLiteral("D%1").arg(i),
+                    QStringLiteral("sem conta")});
+        Report w(TF_Global_Form5::Create<TF_ProcessarContabilizacaoInconsistencia>());
+        QTableView* grid = w->cxGrid1DBTableView1;
+        QModelIndex cellAfter;
+        int activations = -1;
+        QWidget* focusAfter = nullptr;
+        bool shownAfter = false;
+        ModalAnswerer answerer;
+        answerer.inspect = [&](QWidget* modal) {
+            QCOMPARE(modal, w.get());
+            QApplication::setActiveWindow(modal);
+            grid->setCurrentIndex(grid->model()->index(1, column));
+            grid->setFocus();
+            QSignalSpy activated(grid, &QAbstractItemView::activated);
+            QTest::keyClick(grid, Qt::Key_Return);
+            cellAfter = grid->currentIndex();
+            activations = int(activated.count());
+            focusAfter = w->focusWidget();
+            shownAfter = w->isVisible();
+            QTest::keyClick(w->focusWidget(), Qt::Key_Escape);
+        };
+
+        QCOMPARE(w->exec(), int(vorna::framework::mrCancel));
+        QCOMPARE(answerer.windowsAnswered(), 1);
+        QCOMPARE(cellAfter, grid->model()->index(1, column));
+        QCOMPARE(activations, 0);
+        // The grid is the window's only control that takes the focus: moving on comes back to it.
+        QCOMPARE(focusAfter, grid);
+        QVERIFY(shownAfter);
+    }
+
+    // The grid's own notice over an empty list comes from the grid translation file while the
+    // localizer is active, and is the built-in one otherwise.
+    void gridNoticeFromTheTranslationFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("traducaodevexpress.ini"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Languages]\n0=en\n1=pt-BR\n[pt-BR]\nGridNoDataInfoText=<Sem dados para exibir>\n");
+        file.close();
+        vorna::session::GridLocalizer localizer;
+        localizer.loadFromFile(path);
+        localizer.setLanguageIndex(1);
+        localizer.setActive(true);
+
+        Report w(TF_Global_Form5::Create<TF_ProcessarContabilizacaoInconsistencia>());
+        w->show();
+        const QLabel* notice = w->cxGrid1DBTableView1->noDataInfo();
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->text(), QStringLiteral("<Sem dados para exibir>"));
+        localizer.setActive(false);
+        QCOMPARE(notice->text(), QStringLiteral("<No data to display>"));
     }
 
     void printWithoutPrinterOffersPdf()

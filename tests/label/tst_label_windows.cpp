@@ -6,6 +6,7 @@
 #include "U_ConsultaEtiquetaEnderecamento.h"
 #include "U_ImpressaoEtiquetasMensagem.h"
 #include "db_error.h"
+#include "grid_localizer.h"
 #include "label_windows.h"
 #include "modal_answerer.h"
 #include "plantdb.h"
@@ -16,6 +17,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
@@ -255,6 +258,10 @@ private slots:
 
     void failureReleasesWindow_data();
     void failureReleasesWindow();
+
+    void enterInTheGridLeavesIt_data();
+    void enterInTheGridLeavesIt();
+    void gridNoticeFromTheTranslationFile();
 
 private:
     void loadCase(const QString& sql);
@@ -699,6 +706,98 @@ void TstLabelWindows::failureReleasesWindow()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     QCOMPARE(created.alive(), 0);
+}
+
+void TstLabelWindows::enterInTheGridLeavesIt_data()
+{
+    QTest::addColumn<bool>("detail");
+    QTest::addColumn<int>("column");
+    QTest::newRow("detail, first column") << true << 0;
+    QTest::newRow("detail, last column") << true << 3;
+    QTest::newRow("address, middle column") << false << 2;
+    QTest::newRow("address, last column") << false << 4;
+}
+
+// Both lists are grids of the grid suite: Enter leaves them as it leaves any other control, so
+// the focused cell stays where it was and the grid never gets the key.
+void TstLabelWindows::enterInTheGridLeavesIt()
+{
+    QFETCH(bool, detail);
+    QFETCH(int, column);
+    // Label 5001 has three origins and four storage movements.
+    loadCase(QString::fromUtf8(detail ? kBoughtIn : kMovements));
+    openLookup(5001);
+    QPushButton detalhesButton(QStringLiteral("Detalhes"));
+    QLabel lblEndereco(QStringLiteral("RUA C - POS 1"));
+    TF_ImpressaoEtiquetasMensagem mensagem(m_screen.get());
+
+    QModelIndex cellBefore;
+    QModelIndex cellAfter;
+    int activations = -1;
+    bool focusStayed = false;
+    bool shownAfter = false;
+    ModalAnswerer answerer;
+    answerer.inspect = [&](QWidget* modal) {
+        auto* window = qobject_cast<TF_Single_Form5*>(modal);
+        QVERIFY(window);
+        QApplication::setActiveWindow(window);
+        auto* grid = window->findChild<QTableView*>();
+        QVERIFY(grid);
+        cellBefore = grid->model()->index(1, column);
+        grid->setCurrentIndex(cellBefore);
+        grid->setFocus();
+        QSignalSpy activated(grid, &QAbstractItemView::activated);
+        QTest::keyClick(grid, Qt::Key_Return);
+        cellAfter = grid->currentIndex();
+        activations = int(activated.count());
+        // The grid is the window's only control that takes the focus: moving on comes back to it.
+        focusStayed = window->focusWidget() == grid;
+        shownAfter = window->isVisible();
+        QTest::keyClick(window->focusWidget(), Qt::Key_Escape);
+    };
+    if (detail)
+        label::B_DetalhesEtiquetaClick(m_screen.get(), detalhesButton, *m_lookup);
+    else
+        label::lblEnderecoClick(m_screen.get(), lblEndereco, *m_lookup, mensagem);
+
+    QCOMPARE(answerer.windowsAnswered(), 1);
+    QVERIFY(cellBefore.isValid());
+    QCOMPARE(cellAfter, cellBefore);
+    QCOMPARE(activations, 0);
+    QVERIFY(focusStayed);
+    QVERIFY(shownAfter);
+}
+
+// The grids' own notice over an empty list comes from the grid translation file while the
+// localizer is active, and is the built-in one otherwise.
+void TstLabelWindows::gridNoticeFromTheTranslationFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("traducaodevexpress.ini"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Languages]\n0=es\n[es]\nGridNoDataInfoText=<No hay datos para mostrar>\n");
+    file.close();
+    session::GridLocalizer localizer;
+    localizer.loadFromFile(path);
+    localizer.setLanguageIndex(1);
+    localizer.setActive(true);
+
+    FormPtr<TF_ConsultaEtiquetaDetalhe> detalhe(
+        TF_Global_Form5::Create<TF_ConsultaEtiquetaDetalhe>(m_screen.get()));
+    FormPtr<TF_ConsultaEtiquetaEnderecamento> enderecamento(
+        TF_Global_Form5::Create<TF_ConsultaEtiquetaEnderecamento>(m_screen.get()));
+    const QList<const QLabel*> notices = {detalhe->cxGridPrincipal->noDataInfo(),
+                                          enderecamento->cxGrid1->noDataInfo()};
+    detalhe->show();
+    enderecamento->show();
+    for (const QLabel* notice : notices) {
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->text(), QStringLiteral("<No hay datos para mostrar>"));
+    }
+    localizer.setActive(false);
+    for (const QLabel* notice : notices)
+        QCOMPARE(notice->text(), QStringLiteral("<No data to display>"));
 }
 
 QTEST_MAIN(TstLabelWindows)

@@ -9,10 +9,12 @@
 #include "grid_suite.h"
 #include "module_format.h"
 #include "module_settings.h"
+#include "suite_grid.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -365,6 +367,48 @@ private slots:
         QCOMPARE(dm.cxLocalizer->text(QStringLiteral("GridNoDataInfoText"),
                                       QStringLiteral("<No data to display>")),
                  text);
+    }
+
+    // The grids draw their own texts in the language the data module's localizer selected, and
+    // fall back to their built-in ones when there is no file or the data module is gone.
+    void gridsShowTheFileTexts_data()
+    {
+        QTest::addColumn<bool>("file");
+        QTest::addColumn<int>("index"); // selected afterwards; -1: the module's own choice
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("Portuguese, the file's second language")
+            << true << -1 << QStringLiteral("<Sem dados para exibir>");
+        QTest::newRow("Spanish") << true << 2 << QStringLiteral("<No hay datos para mostrar>");
+        QTest::newRow("English") << true << 0 << QStringLiteral("<Nothing to display>");
+        QTest::newRow("no file") << false << -1 << QStringLiteral("<No data to display>");
+    }
+    void gridsShowTheFileTexts()
+    {
+        QFETCH(bool, file);
+        QFETCH(int, index);
+        QFETCH(QString, notice);
+        QTemporaryDir folder;
+        if (file)
+            writeFile(folder.filePath(QStringLiteral("traducaodevexpress.ini")),
+                      "[Languages]\n0=en\n1=pt-BR\n2=es\n\n"
+                      "[en]\nGridNoDataInfoText=<Nothing to display>\n"
+                      "[pt-BR]\nGridNoDataInfoText=<Sem dados para exibir>\n"
+                      "[es]\nGridNoDataInfoText=<No hay datos para mostrar>\n");
+        // A grid already on screen follows as well as one made afterwards.
+        vorna::widgets::SuiteGrid before;
+        before.show();
+        const QString builtIn = before.noDataInfo()->text();
+        {
+            TDataModule_Library dm(nullptr, folder.path());
+            if (index >= 0)
+                dm.cxLocalizer->setLanguageIndex(index);
+            vorna::widgets::SuiteGrid after;
+            QCOMPARE(before.noDataInfo()->text(), notice);
+            QCOMPARE(after.noDataInfo()->text(), notice);
+            QVERIFY(before.noDataInfo()->isVisible());
+        }
+        QCOMPARE(before.noDataInfo()->text(), builtIn);
+        QCOMPARE(builtIn, QStringLiteral("<No data to display>"));
     }
 
     void unreadableTranslationFileFailsCreation()

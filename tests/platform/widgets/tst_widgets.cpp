@@ -1,14 +1,20 @@
 #include "access_keys.h"
 #include "db_grid.h"
 #include "fonts.h"
+#include "grid_texts.h"
+#include "suite_grid.h"
 
 #include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 #include <QtTest>
 
 using vorna::widgets::DbGrid;
+using vorna::widgets::GridTexts;
+using vorna::widgets::SuiteGrid;
 
 class TstWidgets : public QObject
 {
@@ -17,6 +23,9 @@ private slots:
     void gridSelectedColumn_data();
     void gridSelectedColumn();
     void gridWithoutRowsKeepsColumn();
+    void suiteGridNoticeOverAnEmptyList();
+    void suiteGridTextsFromTheLatestTranslator();
+    void suiteGridTabLeaves();
     void accessKeyClicksAtOnce_data();
     void accessKeyClicksAtOnce();
     void windowsFacesMapToInstalledFaces_data();
@@ -64,6 +73,93 @@ void TstWidgets::gridWithoutRowsKeepsColumn()
     model.appendRow({new QStandardItem, new QStandardItem, new QStandardItem});
     grid.setSelectedIndex(1);
     QCOMPARE(grid.currentIndex(), model.index(0, 1));
+}
+
+void TstWidgets::suiteGridNoticeOverAnEmptyList()
+{
+    QStandardItemModel model(0, 3);
+    SuiteGrid grid;
+    grid.resize(300, 200);
+    grid.setModel(&model);
+    grid.show();
+    QLabel* notice = grid.noDataInfo();
+    QCOMPARE(notice->text(), QStringLiteral("<No data to display>"));
+    QVERIFY(notice->isVisible());
+    // Across the top of the data area, over the rows, not over the headers.
+    QCOMPARE(notice->parentWidget(), grid.viewport());
+    QVERIFY(notice->width() > grid.viewport()->width() / 2);
+
+    model.appendRow({new QStandardItem(QStringLiteral("a")), new QStandardItem, new QStandardItem});
+    QVERIFY(!notice->isVisible());
+    model.removeRow(0);
+    QVERIFY(notice->isVisible());
+
+    QStandardItemModel full(2, 3);
+    grid.setModel(&full);
+    QVERIFY(!notice->isVisible());
+    full.clear(); // a reset
+    QVERIFY(notice->isVisible());
+    grid.setModel(nullptr);
+    QVERIFY(notice->isVisible());
+
+    grid.resize(500, 200);
+    QApplication::sendPostedEvents();
+    QVERIFY(notice->width() > 400);
+}
+
+void TstWidgets::suiteGridTextsFromTheLatestTranslator()
+{
+    SuiteGrid grid;
+    QObject first;
+    QObject second;
+    const auto translator = [](const QString& word) {
+        return [word](const QString& id, const QString& builtIn) {
+            return id == QLatin1String("GridNoDataInfoText") ? word : builtIn;
+        };
+    };
+    GridTexts::install(&first, translator(QStringLiteral("<Sem dados para exibir>")));
+    QCOMPARE(grid.noDataInfo()->text(), QStringLiteral("<Sem dados para exibir>"));
+    // A grid made later starts with the translation as well.
+    SuiteGrid later;
+    QCOMPARE(later.noDataInfo()->text(), QStringLiteral("<Sem dados para exibir>"));
+
+    GridTexts::install(&second, translator(QStringLiteral("<No hay datos para mostrar>")));
+    QCOMPARE(grid.noDataInfo()->text(), QStringLiteral("<No hay datos para mostrar>"));
+    GridTexts::uninstall(&second);
+    QCOMPARE(grid.noDataInfo()->text(), QStringLiteral("<Sem dados para exibir>"));
+    GridTexts::uninstall(&first);
+    QCOMPARE(grid.noDataInfo()->text(), QStringLiteral("<No data to display>"));
+    QCOMPARE(later.noDataInfo()->text(), QStringLiteral("<No data to display>"));
+
+    // Every text the grids draw is asked for by its own id.
+    GridTexts::install(&first, [](const QString& id, const QString&) { return u'[' + id + u']'; });
+    for (const vorna::widgets::GridText& text : vorna::widgets::kGridTexts)
+        QCOMPARE(GridTexts::text(text), u'[' + QString::fromLatin1(text.id) + u']');
+    QCOMPARE(grid.noDataInfo()->text(), QStringLiteral("[GridNoDataInfoText]"));
+    GridTexts::uninstall(&first);
+}
+
+void TstWidgets::suiteGridTabLeaves()
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QLineEdit;
+    auto* grid = new SuiteGrid;
+    auto* after = new QLineEdit;
+    layout->addWidget(before);
+    layout->addWidget(grid);
+    layout->addWidget(after);
+    QStandardItemModel model(3, 4);
+    grid->setModel(&model);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    grid->setCurrentIndex(model.index(1, 1));
+    grid->setFocus();
+
+    QTest::keyClick(grid, Qt::Key_Tab);
+
+    QCOMPARE(window.focusWidget(), after);
+    QCOMPARE(grid->currentIndex(), model.index(1, 1));
 }
 
 void TstWidgets::accessKeyClicksAtOnce_data()
