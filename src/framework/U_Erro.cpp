@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QShowEvent>
 #include <stdexcept>
@@ -227,21 +228,26 @@ void TF_Erro::translateAccounting()
 {
     try {
         execFragment(Fragment::GravaInconsistencia);
+        // Another accounting failure may come here while this report is on show: each call
+        // frees only the window it made, and gives the reference back to the one still open.
+        const QPointer<TF_ProcessarContabilizacaoInconsistencia> outer =
+            F_ProcessarContabilizacaoInconsistencia;
+        QPointer<TF_ProcessarContabilizacaoInconsistencia> report;
         std::exception_ptr failure;
         try {
-            F_ProcessarContabilizacaoInconsistencia =
-                TF_Global_Form5::Create<TF_ProcessarContabilizacaoInconsistencia>();
-            TF_ProcessarContabilizacaoInconsistencia& report = *F_ProcessarContabilizacaoInconsistencia;
-            report.Q_Inconsistencia->close();
-            report.Q_Inconsistencia->open();
-            if (!report.Q_Inconsistencia->isEmpty())
-                report.exec();
+            // A failure while the window is made leaves its making: there is no window then.
+            report = TF_Global_Form5::Create<TF_ProcessarContabilizacaoInconsistencia>();
+            F_ProcessarContabilizacaoInconsistencia = report;
+            report->Q_Inconsistencia->close();
+            report->Q_Inconsistencia->open();
+            if (!report->Q_Inconsistencia->isEmpty())
+                report->exec();
         } catch (...) {
             failure = std::current_exception();
         }
-        if (TF_ProcessarContabilizacaoInconsistencia* report =
-                std::exchange(F_ProcessarContabilizacaoInconsistencia, nullptr))
+        if (report)
             report->deleteLater();
+        F_ProcessarContabilizacaoInconsistencia = outer;
         execFragment(Fragment::ZeraInconsistencia);
         if (failure)
             std::rethrow_exception(failure);

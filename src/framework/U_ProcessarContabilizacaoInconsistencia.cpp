@@ -287,6 +287,9 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
 
     // Opened with the window, before FormCreate; a failure leaves the creation.
     Q_Inconsistencia->open();
+    // The header's company and period too: read here rather than in FormCreate, which runs
+    // guarded, so that a failure leaves the making instead of a window with an empty header.
+    readHeaderTexts();
 }
 
 TF_ProcessarContabilizacaoInconsistencia::~TF_ProcessarContabilizacaoInconsistencia()
@@ -295,13 +298,18 @@ TF_ProcessarContabilizacaoInconsistencia::~TF_ProcessarContabilizacaoInconsisten
         F_ProcessarContabilizacaoInconsistencia = nullptr;
 }
 
-void TF_ProcessarContabilizacaoInconsistencia::FormCreate(QObject* sender)
+void TF_ProcessarContabilizacaoInconsistencia::readHeaderTexts()
 {
-    TF_Single_Form5::FormCreate(sender);
     sEmpresaContabil = vorna::session::NomeEmpresa(vorna::session::EmpresaAtual());
     const QString from = vorna::session::dateToStr(vorna::session::DataHoraServidor().date());
     const QString to = vorna::session::dateToStr(vorna::session::DataHoraServidor().date());
     sPeriodoContabil = from + QStringLiteral(" a ") + to;
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::FormCreate(QObject* sender)
+{
+    // The header texts are read already, with the window's making.
+    TF_Single_Form5::FormCreate(sender);
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::FormShow(QObject* sender)

@@ -13,7 +13,9 @@ class QPagedPaintDevice;
 // The accounting inconsistency report window: the inconsistencies a failed online accounting
 // posting recorded, one row each, with a count in the grid's footer and a printed report
 // headed with the current company and the day. The error window creates it for one such
-// failure, shows it modally when there are rows, and releases it.
+// failure, shows it modally when there are rows, and releases it. Making it reads the
+// database (the rows, the company, the server's day): a failure there leaves the making, and
+// no window is left.
 class TF_ProcessarContabilizacaoInconsistencia : public TF_Single_Form5,
                                                  public Ui::TF_ProcessarContabilizacaoInconsistencia
 {
@@ -46,6 +48,8 @@ public:
     QString footerText() const;
 
 private:
+    // The current company's name and the server's day twice; throws when one cannot be read.
+    void readHeaderTexts();
     void printReport(QPagedPaintDevice& device);
     void updateFooter();
 };

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QList>
 #include <QPointer>
+#include <stdexcept>
 #include <utility>
 
 namespace vorna::host {
@@ -38,8 +39,14 @@ QList<QPointer<QObject>>& keptAlive()
 
 void ensureApplication()
 {
-    if (QCoreApplication::instance())
-        return; // the host's: the module shares it
+    if (QCoreApplication* host = QCoreApplication::instance()) {
+        // The host's: the module shares it. Its windows need a QApplication; on any other
+        // application object Qt would end the host's process at the first one.
+        if (!qobject_cast<QApplication*>(host))
+            throw std::runtime_error("The host's application object cannot show windows: the module "
+                                     "needs a QApplication, or none at all");
+        return;
+    }
     g_ownApplication = new QApplication(g_argc, g_argv);
 }
 

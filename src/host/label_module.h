@@ -9,7 +9,8 @@ class QObject;
 namespace vorna::host {
 
 // Creates the module's long-lived objects once (later calls find them and do nothing), and
-// the Qt application object when the host has none. Touches no database.
+// the Qt application object when the host has none. Touches no database. Refuses, making
+// nothing, a host's application object that cannot show windows (not a QApplication).
 void startUp();
 bool isStarted();
 // Whether the module made the Qt application object itself (and so deletes it in LibExit).

@@ -32,7 +32,9 @@
  * The module's windows need a Qt GUI application object. When the host has created one
  * (QApplication), the module uses it; when the host has created no Qt application object at
  * all, the module creates one on its first call and deletes it again in LibExit. A host with
- * a non-GUI QCoreApplication cannot show the module's windows.
+ * an application object of another kind (QCoreApplication, QGuiApplication) cannot show the
+ * module's windows: DBSync and Ex_F_ConsultaEtiqueta then refuse, making nothing, with
+ * Vorna_LastError() "The host's application object cannot show windows: ...".
  *
  * On 32-bit x86 the exports pass their first three arguments in registers (EAX, EDX, ECX:
  * GCC's regparm(3)); elsewhere they use the platform's C calling convention.

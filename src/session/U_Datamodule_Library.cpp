@@ -10,7 +10,9 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTranslator>
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -46,6 +48,28 @@ void bindEmpresa(Query& stmt, double empresa)
 {
     if (stmt.paramNames().contains(QStringLiteral("empresa"), Qt::CaseInsensitive))
         stmt.paramByName(QStringLiteral("empresa")).setAsFloat(empresa);
+}
+
+// The text with every piece of the secret it quotes replaced by "******". Engines that quote a
+// failing statement may cut the quote short in the middle of the secret, so any run of the
+// secret's characters (upper-case letters and digits) found inside it goes, not only the
+// whole secret.
+QString withoutSecret(const QString& text, const QString& secret)
+{
+    if (secret.isEmpty())
+        return text;
+    const QString whole = QString(text).replace(secret, QStringLiteral("******"));
+    const QRegularExpression runs(QStringLiteral("[A-Z0-9]{%1,}").arg(std::min<qsizetype>(secret.size(), 4)));
+    QString masked;
+    qsizetype done = 0;
+    for (QRegularExpressionMatchIterator it = runs.globalMatch(whole); it.hasNext();) {
+        const QRegularExpressionMatch run = it.next();
+        if (!secret.contains(run.capturedView()))
+            continue;
+        masked += whole.mid(done, run.capturedStart() - done) + QStringLiteral("******");
+        done = run.capturedEnd();
+    }
+    return masked + whole.mid(done);
 }
 
 double defaultCompany(const Database& db)
@@ -172,8 +196,9 @@ void TDataModule_Library::Database1AfterConnect(Database& sender)
             onAfterConnectStep(f);
     };
 
-    // The role password is spliced into the statement: only a validated one gets there.
-    const QString rolePassword = ModuleSettings::load().rolePassword;
+    // The role password is spliced into the statement: only a validated one gets there, and
+    // it is read for this step only; neither the statement nor a failure of it keeps it.
+    QString rolePassword = ModuleSettings::load().rolePassword;
     checkRolePassword(rolePassword);
     step(Fragment::SetRole);
     const QStringList roleStatements = dialectOf(q).fragment(Fragment::SetRole);
@@ -181,8 +206,14 @@ void TDataModule_Library::Database1AfterConnect(Database& sender)
         throw vorna::db::DbError(QStringLiteral("The database engine has no statement for SET_ROLE"));
     for (const QString& statement : roleStatements) {
         q.setSql(QString(statement).replace(QLatin1String("%1"), rolePassword));
-        q.execSql();
+        try {
+            q.execSql();
+        } catch (const vorna::db::DbError& e) {
+            throw vorna::db::DbError(withoutSecret(e.message(), rolePassword), e.nativeCode());
+        }
     }
+    q.clearSql();
+    rolePassword.clear();
 
     step(Fragment::SetNlsParameters);
     execFragment(q, Fragment::SetNlsParameters);

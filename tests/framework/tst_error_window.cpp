@@ -1,7 +1,8 @@
 // The error window and the module's exception handler on a plant database, once per engine:
 // the catalogue's operator message, the raw text when the lookup fails, the accounting branch
-// with and without inconsistencies, the technical information on the clipboard and masked
-// passwords. Every modal window is answered by the test.
+// with and without inconsistencies, with a report that cannot be made and with a second
+// accounting failure while a report is open, the technical information on the clipboard and
+// masked passwords. Every modal window is answered by the test.
 
 #include "U_Erro.h"
 #include "U_ProcessarContabilizacaoInconsistencia.h"
@@ -17,6 +18,7 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -117,6 +119,32 @@ class TestErrorWindow : public QObject
             QTest::mouseClick(erro->SpeedButton1, Qt::LeftButton);
         else
             QTest::keyClick(modal, Qt::Key_Escape);
+    }
+
+    // Breaks one read of the report window's header, or mends it again.
+    void breakPlant(const QString& what, bool broken)
+    {
+        if (what == QLatin1String("clock")) {
+            // So far ahead that the server's date can no longer be read.
+            if (broken)
+                vorna::testplant::setServerClockOffset(kAlias, qint64(1e13));
+            else
+                vorna::testplant::resetServerClockOffset(kAlias);
+        } else if (what == QLatin1String("empresa")) {
+            vorna::testplant::execSql(
+                kAlias, broken ? QStringLiteral("alter table vorna_fis.empresa rename to empresa_fora")
+                               : QStringLiteral("alter table vorna_fis.empresa_fora rename to empresa"));
+        } else if (m_plant->isPostgres()) {
+            vorna::testplant::execSql(kAlias,
+                                      broken ? QStringLiteral("alter view public.dual rename to dual_fora")
+                                             : QStringLiteral("alter view public.dual_fora rename to dual"));
+        } else {
+            // The embedded plant's views cannot be renamed.
+            vorna::testplant::execSql(kAlias,
+                                      broken ? QStringLiteral("drop view main.dual")
+                                             : QStringLiteral("create view main.dual as select 'X' as dummy, "
+                                                              "vorna_sysdate() as sysdate"));
+        }
     }
 
 private slots:
@@ -365,26 +393,83 @@ private slots:
         QCOMPARE(F_ProcessarContabilizacaoInconsistencia, nullptr);
     }
 
-    void accountingFailureWhoseReportCannotReadTheCompany()
+    void accountingFailureWhoseReportCannotBeMade_data()
     {
-        // The company's table is missing: the report window cannot compute its header.
-        const QString empresa = QStringLiteral("vorna_fis.empresa");
-        vorna::testplant::execSql(kAlias,
-                                  QStringLiteral("alter table %1 rename to empresa_fora").arg(empresa));
+        QTest::addColumn<QString>("broken");
+        // What the failure that reaches the operator names, one engine's wording or the other's.
+        QTest::addColumn<QString>("failureText");
+        // The current company is read from the one-row view dual.
+        QTest::newRow("current company") << QStringLiteral("dual") << QStringLiteral("dual");
+        QTest::newRow("company name") << QStringLiteral("empresa") << QStringLiteral("empresa");
+        QTest::newRow("server date") << QStringLiteral("clock")
+                                     << QStringLiteral("not a valid date|out of range");
+    }
+
+    void accountingFailureWhoseReportCannotBeMade()
+    {
+        // The report window reads the current company, its name and the server's date while it
+        // is made; the plant is broken so that the named read fails.
+        QFETCH(QString, broken);
+        QFETCH(QString, failureText);
+        addPending(2);
+        const DbError failure = failedPosting();
+        breakPlant(broken, true);
+        installErrorTranslator(m_window.get());
+        QStringList windows;
+        vorna::testsupport::ModalAnswerer answerer;
+        answerer.inspect = [&](QWidget* modal) {
+            windows << QString::fromLatin1(modal->metaObject()->className());
+        };
+        vorna::app::Application::instance().guarded(nullptr, [&] { throw failure; });
+        vorna::app::Application::instance().clearExceptionHandler();
+        breakPlant(broken, false);
+
+        // The failure left the report's making and the handler, after the reset: no window,
+        // neither the report nor the error window, only the plain box of the failure itself.
+        QCOMPARE(windows, QStringList());
+        QCOMPARE(answerer.seen.size(), 1);
+        QVERIFY2(answerer.seen.first().startsWith(QLatin1String("critico: ")),
+                 qPrintable(answerer.seen.first()));
+        QVERIFY2(answerer.seen.first().contains(
+                     QRegularExpression(failureText, QRegularExpression::CaseInsensitiveOption)),
+                 qPrintable(answerer.seen.first()));
+        QCOMPARE(F_ProcessarContabilizacaoInconsistencia, nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (QWidget* w : QApplication::allWidgets())
+            QVERIFY(!qobject_cast<TF_ProcessarContabilizacaoInconsistencia*>(w));
+        QCOMPARE(countRows(QStringLiteral("vorna_fis.inconsistencia_pendente")), QStringLiteral("0"));
+        QCOMPARE(countRows(QStringLiteral("vorna_fis.inconsistencia_contabilizacao")), QStringLiteral("0"));
+    }
+
+    void nestedAccountingFailureFreesBothReports()
+    {
         installErrorTranslator(m_window.get());
         addPending(2);
-        const Seen seen = translate(failedPosting(), clickOk);
+        const DbError failure = failedPosting();
+        QList<QPointer<QWidget>> reports;
+        bool referenceBackToTheFirst = false;
+        vorna::testsupport::ModalAnswerer answerer;
+        answerer.inspect = [&](QWidget* modal) {
+            reports << modal;
+            if (reports.size() == 1) {
+                // Another posting fails while the first report is on show.
+                vorna::app::Application::instance().guarded(modal, [&] { throw failure; });
+                referenceBackToTheFirst = F_ProcessarContabilizacaoInconsistencia == modal;
+            }
+            QTest::keyClick(modal, Qt::Key_Escape);
+        };
+        vorna::app::Application::instance().guarded(nullptr, [&] { throw failure; });
         vorna::app::Application::instance().clearExceptionHandler();
-        vorna::testplant::execSql(kAlias,
-                                  QStringLiteral("alter table vorna_fis.empresa_fora rename to empresa"));
 
-        // The operator is told what failed, still sees the inconsistencies, and the reset ran.
-        QCOMPARE(seen.windows, (QStringList{QStringLiteral("TF_Erro"),
-                                            QStringLiteral("TF_ProcessarContabilizacaoInconsistencia")}));
-        QCOMPARE(seen.memo,
-                 QStringLiteral("Tabela ou visão não encontrada no banco de dados. Informe o suporte."));
-        QCOMPARE(seen.rows, 2);
-        QCOMPARE(countRows(QStringLiteral("vorna_fis.inconsistencia_pendente")), QStringLiteral("0"));
+        QCOMPARE(answerer.seen, (QStringList{QStringLiteral("TF_ProcessarContabilizacaoInconsistencia"),
+                                             QStringLiteral("TF_ProcessarContabilizacaoInconsistencia")}));
+        QVERIFY(referenceBackToTheFirst);
+        QCOMPARE(F_ProcessarContabilizacaoInconsistencia, nullptr);
+        // Both released: gone once the current message has been handled.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(reports.size(), 2);
+        QVERIFY(reports.at(0).isNull());
+        QVERIFY(reports.at(1).isNull());
         QCOMPARE(countRows(QStringLiteral("vorna_fis.inconsistencia_contabilizacao")), QStringLiteral("0"));
     }
 

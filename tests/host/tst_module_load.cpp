@@ -1,6 +1,7 @@
 // The built module loaded with dlopen as a host loads it, once per engine: load, DBSync,
 // LibExit and unload twice in a row; failures reaching the host as text; the refusal to
-// unload before LibExit; and the host program itself.
+// unload before LibExit; a host whose application object cannot show windows; and the host
+// program itself.
 
 #include "vorna_label.h"
 
@@ -248,6 +249,31 @@ private slots:
             QVERIFY2(!r.err.contains(QLatin1String("dxFinalize")), qPrintable(r.err));
         else
             QVERIFY2(r.err.contains(expectedErr), qPrintable(r.err));
+    }
+
+    void hostWithNonGuiApplication_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::newRow("QCoreApplication") << QStringLiteral("--core-application");
+        QTest::newRow("QGuiApplication") << QStringLiteral("--gui-application");
+    }
+    void hostWithNonGuiApplication()
+    {
+        // Both entry points refuse, making nothing; the host lives on with its own application
+        // object and connection, and the library unloads.
+        QFETCH(QString, option);
+        const Run r = run(QStringLiteral(MODULE_HOST_HELPER_PATH), {option});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        const QString refusal =
+            QStringLiteral("The host's application object cannot show windows: the module "
+                           "needs a QApplication, or none at all");
+        QCOMPARE(r.out.split(u'\n', Qt::SkipEmptyParts),
+                 (QStringList{QStringLiteral("DBSync: ") + refusal,
+                              QStringLiteral("Ex_F_ConsultaEtiqueta: ") + refusal,
+                              QStringLiteral("application made by the module: no"),
+                              QStringLiteral("host's application kept: yes"), QStringLiteral("unloaded"),
+                              QStringLiteral("host connection: usable")}));
+        QVERIFY2(!r.err.contains(QLatin1String("dxFinalize")), qPrintable(r.err));
     }
 
     void hostProgram()

@@ -1,6 +1,6 @@
 // Session utilities and the data module on a plant database, once per engine: company name,
 // current company, server clock, the host's session rows, and a connection of the data
-// module's own with its three after-connect statements.
+// module's own with its three after-connect statements, keeping no password once made.
 
 #include "U_Datamodule_Library.h"
 #include "U_VORNA.h"
@@ -95,7 +95,7 @@ private:
 
     // Settings that give the data module a connection of its own to the test plant.
     QString writeOwnConnectionSettings() const { return writeOwnConnectionSettings(*m_plant); }
-    QString writeOwnConnectionSettings(const TestPlant& plant) const
+    QString writeOwnConnectionSettings(const TestPlant& plant, const QString& password = {}) const
     {
         const auto& where = plant.location();
         const QString file = m_dir.filePath(QStringLiteral("own.conf"));
@@ -110,6 +110,8 @@ private:
                         .arg(where.database, where.user);
         else
             text += QStringLiteral("server_name=%1\n").arg(where.path);
+        if (!password.isEmpty())
+            text += QStringLiteral("password=%1\n").arg(password);
         f.write(text.toUtf8());
         return file;
     }
@@ -313,6 +315,62 @@ private slots:
         dm.SetEmpresa(5);
         QCOMPARE(EmpresaAtual(), 5);
         QCOMPARE(steps.size(), 3);
+    }
+
+    void ownConnectionKeepsNoPassword_data()
+    {
+        QTest::addColumn<bool>("roleRoutineMissing");
+        QTest::newRow("prepared") << false;
+        QTest::newRow("role statement fails") << true;
+    }
+    void ownConnectionKeepsNoPassword()
+    {
+        QFETCH(bool, roleRoutineMissing);
+        if (roleRoutineMissing && !m_plant->isPostgres())
+            QSKIP("the embedded engine's routines are built in and cannot be made to fail");
+        const QString password = QStringLiteral("DBSECRET4711");
+        const QString rolePassword = QStringLiteral("K7Q2X9WM4T1B8N5R3V6Z0YHJCPDFG");
+        // Without its routine the role statement fails, and the server quotes it in its message.
+        std::unique_ptr<TestPlant> withoutRole;
+        if (roleRoutineMissing) {
+            withoutRole = std::make_unique<TestPlant>();
+            auto admin = withoutRole->connect(QStringLiteral("ADMIN"));
+            vorna::testplant::execSql(QStringLiteral("ADMIN"),
+                                      QStringLiteral("alter function vorna.vorna_set_role(text) rename to "
+                                                     "vorna_set_role_fora"));
+        }
+        ScopedEnv config("VORNA_LABEL_CONFIG",
+                         writeOwnConnectionSettings(withoutRole ? *withoutRole : *m_plant, password));
+        ScopedEnv role("VORNA_ROLE_PASSWORD", rolePassword);
+        QTemporaryDir noTranslations;
+        TDataModule_Library dm(nullptr, noTranslations.path());
+        // The settings' password is in the list until the connection is made.
+        QCOMPARE(dm.Database1->param(QStringLiteral("PASSWORD")), password);
+
+        static QStringList logged;
+        logged.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& m) { logged << m; });
+        QString failure;
+        try {
+            EmpresaAtual();
+        } catch (const vorna::db::DbError& e) {
+            failure = e.message();
+        }
+        qInstallMessageHandler(previous);
+
+        QVERIFY(dm.Database1->ownsConnection());
+        if (roleRoutineMissing)
+            QVERIFY2(failure.contains(QLatin1String("vorna_set_role")), qPrintable(failure));
+        else
+            QCOMPARE(failure, QString());
+        bool found = true;
+        dm.Database1->param(QStringLiteral("PASSWORD"), &found);
+        QVERIFY(!found);
+        const QString everything = (dm.Database1->params() + logged + QStringList{failure}).join(u'\n');
+        // A quote cut short shows a piece of the role password.
+        for (const QString& secret : {password, rolePassword, rolePassword.left(6), rolePassword.right(6)})
+            QVERIFY2(!everything.contains(secret), qPrintable(everything));
     }
 
     void invalidRolePasswordRunsNothing_data()

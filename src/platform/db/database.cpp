@@ -80,6 +80,11 @@ void Database::open()
         return;
     m_owned = Connection::open(m_driverName, m_params);
     m_conn = m_owned.get();
+    // Made: the list drops its copy of the password before anything else can read or show it.
+    m_params.removeIf([](const QString& line) {
+        return line.section(u'=', 0, 0).trimmed().compare(QLatin1String("PASSWORD"), Qt::CaseInsensitive) ==
+               0;
+    });
     if (afterConnect)
         afterConnect(*this);
 }

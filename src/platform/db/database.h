@@ -38,7 +38,9 @@ public:
 
     bool connected() const { return m_conn != nullptr; }
     bool ownsConnection() const { return m_owned != nullptr; }
-    // Opens a connection of its own from the parameter list, then runs afterConnect.
+    // Opens a connection of its own from the parameter list, drops the list's PASSWORD once
+    // it is made (opening again after a close needs the list set again), then runs
+    // afterConnect.
     void open();
     // Closes every dataset; closes an own connection, or only detaches an attached one.
     void close();
