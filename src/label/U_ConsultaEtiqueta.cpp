@@ -9,6 +9,7 @@
 #include "fonts.h"
 #include "label_lookup.h"
 #include "label_windows.h"
+#include "module_format.h"
 #include "prompt.h"
 #include "query.h"
 #include "sound_files.h"
@@ -17,6 +18,8 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QMouseEvent>
+#include <utility>
 
 using vorna::db::Query;
 using vorna::label::DataLabel;
@@ -127,7 +130,7 @@ QString DataLabel::plainText(const QVariant& value)
         return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
     case QMetaType::Double:
     case QMetaType::Float:
-        return QString::number(value.toDouble(), 'g', 15);
+        return vorna::session::formatNumber(value.toDouble());
     default:
         return value.toString();
     }
@@ -248,7 +251,7 @@ TF_ConsultaEtiqueta::TF_ConsultaEtiqueta(QWidget* parent) : TF_Single_Form5(pare
             [this] { guarded(B_DetalhesEtiqueta, [this] { B_DetalhesEtiquetaClick(B_DetalhesEtiqueta); }); });
     connect(cbCodBarManual, &QCheckBox::toggled, this,
             [this] { guarded(cbCodBarManual, [this] { cbCodBarManualClick(cbCodBarManual); }); });
-    connect(edtCodBar, &QLineEdit::textEdited, this, [this] { m_leituraPendente = true; });
+    connect(edtCodBar, &QLineEdit::textEdited, this, [this] { m_saidaLidaPorEnter = false; });
     bindKeyDown(edtCodBar, [this](QObject* sender, int& key, Qt::KeyboardModifiers shift) {
         edtCodBarKeyDown(sender, key, shift);
     });
@@ -259,6 +262,8 @@ TF_ConsultaEtiqueta::TF_ConsultaEtiqueta(QWidget* parent) : TF_Single_Form5(pare
 
 TF_ConsultaEtiqueta::~TF_ConsultaEtiqueta()
 {
+    // Gone with the pointer still over the link: its hand cursor goes with it.
+    encerrarHoverEndereco();
     // The widgets going away lose the focus: nothing of this screen may run by then.
     qDeleteAll(m_hooks);
 }
@@ -287,7 +292,7 @@ void TF_ConsultaEtiqueta::FormShow(QObject* sender)
 {
     TF_Single_Form5::FormShow(sender);
     // Emptied before the consult-mode read, so that the address it finds stays reachable.
-    lblEndereco->clear();
+    mostrarEndereco(QString());
     if (modoConsulta) {
         colorirCodBar(clBtnFace());
         edtCodBar->setReadOnly(true);
@@ -402,7 +407,21 @@ void TF_ConsultaEtiqueta::Q_LoteEntradaAfterOpen(Query& dataSet)
         // Not the previous label's history beside empty label fields.
         limparHistorico();
     }
-    lblEndereco->setText(firstRowValue(dataSet, QStringLiteral("ENDERECO")).toString());
+    mostrarEndereco(firstRowValue(dataSet, QStringLiteral("ENDERECO")).toString());
+}
+
+void TF_ConsultaEtiqueta::mostrarEndereco(const QString& endereco)
+{
+    if (endereco.isEmpty())
+        encerrarHoverEndereco();
+    lblEndereco->setText(endereco);
+}
+
+void TF_ConsultaEtiqueta::encerrarHoverEndereco()
+{
+    // Only a link with text takes the hand cursor on entry.
+    if (!lblEndereco->text().isEmpty())
+        vorna::label::lblEnderecoMouseLeave(*lblEndereco);
 }
 
 void TF_ConsultaEtiqueta::limparHistorico()
@@ -440,7 +459,6 @@ void TF_ConsultaEtiqueta::AbrirFormModoConsulta(const QString& numeroEtiqueta)
         return;
     modoConsulta = true;
     edtCodBar->setText(numeroEtiqueta);
-    m_leituraPendente = true;
     execModal();
 }
 
@@ -461,15 +479,18 @@ void TF_ConsultaEtiqueta::cbCodBarManualClick(QObject*)
 void TF_ConsultaEtiqueta::edtCodBarKeyDown(QObject*, int& key, Qt::KeyboardModifiers)
 {
     if (key == Qt::Key_Return || key == Qt::Key_Enter)
-        guarded(edtCodBar, [this] { edtCodBarExit(edtCodBar); });
+        guarded(edtCodBar, [this] {
+            // Set first: a read that fails is not tried again by the focus moving on.
+            m_saidaLidaPorEnter = true;
+            edtCodBarExit(edtCodBar);
+        });
 }
 
 void TF_ConsultaEtiqueta::edtCodBarExit(QObject*)
 {
     const QString text = vorna::label::trimBoxNumber(edtCodBar->text());
-    if (text.isEmpty() || !m_leituraPendente)
+    if (text.isEmpty())
         return;
-    m_leituraPendente = false;
     DadosEntrada = text;
     ProcessarLeitura();
 }
@@ -481,21 +502,41 @@ void TF_ConsultaEtiqueta::codBarEvent(QEvent* event)
     // Leaving the box for another control of this screen; not the window losing the focus to
     // a message or another program.
     const auto reason = static_cast<QFocusEvent*>(event)->reason();
-    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-        guarded(edtCodBar, [this] { edtCodBarExit(edtCodBar); });
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        return;
+    // The one leaving right after an Enter read: that read has been made.
+    if (std::exchange(m_saidaLidaPorEnter, false))
+        return;
+    guarded(edtCodBar, [this] { edtCodBarExit(edtCodBar); });
 }
 
 void TF_ConsultaEtiqueta::enderecoEvent(QEvent* event)
 {
     switch (event->type()) {
-    case QEvent::MouseButtonRelease:
-        guarded(lblEndereco, [this] { lblEnderecoClick(lblEndereco); });
+    case QEvent::MouseButtonPress:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            m_enderecoPressionado = true;
         break;
+    case QEvent::MouseButtonRelease: {
+        // A click: the left button pressed on the link and released over it. The label has
+        // the mouse from the press on, so a release away from it arrives here too.
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton)
+            break;
+        const bool click = std::exchange(m_enderecoPressionado, false) &&
+                           lblEndereco->rect().contains(mouse->position().toPoint());
+        if (click)
+            guarded(lblEndereco, [this] { lblEnderecoClick(lblEndereco); });
+        break;
+    }
     case QEvent::Enter:
         guarded(lblEndereco, [this] { lblEnderecoMouseEnter(lblEndereco); });
         break;
     case QEvent::Leave:
         guarded(lblEndereco, [this] { lblEnderecoMouseLeave(lblEndereco); });
+        break;
+    case QEvent::Hide: // the screen closing under the pointer
+        encerrarHoverEndereco();
         break;
     default:
         break;

@@ -37,7 +37,8 @@ public:
     void refresh();
 
     // Dates as the screen shows them: "dd/MM/yyyy", with the time unless it is midnight;
-    // numbers in their shortest form; everything else as text.
+    // fractional numbers as the module formats numbers (the workstation's decimal mark);
+    // everything else as text.
     static QString plainText(const QVariant& value);
 
 private:
@@ -122,13 +123,21 @@ private:
     // is already on screen, in which case only its text changes.
     void mostrarMensagem(const QString& text);
     void colorirCodBar(const QColor& colour);
+    // Sets the address link's text. Emptying it ends the hover first: an empty link gets no
+    // leave of its own, and the hand cursor must not stay.
+    void mostrarEndereco(const QString& endereco);
+    // What leaving the link does, for a link emptied, hidden or destroyed under the pointer.
+    void encerrarHoverEndereco();
     void limparHistorico();
 
     TF_ImpressaoEtiquetasMensagem* F_ImpressaoEtiquetasMensagem = nullptr;
     QList<vorna::label::DataLabel*> m_dataLabels;
     QList<QObject*> m_hooks;
-    // Set when the operator edits the box (or consult mode gives it a text); cleared when the
-    // read starts, so that the focus moving on after Enter does not read the same text again.
-    bool m_leituraPendente = false;
+    // Set by an Enter read, so that the focus moving on right after it does not read the box
+    // again (the decoded box number, which may have no layout of its own); cleared by that
+    // focus-out or by an edit.
+    bool m_saidaLidaPorEnter = false;
+    // A left button went down on the address link and has not come up yet.
+    bool m_enderecoPressionado = false;
     int m_modalWaits = 0;
 };

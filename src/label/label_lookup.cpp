@@ -1,5 +1,6 @@
 #include "label_lookup.h"
 
+#include "module_format.h"
 #include "query.h"
 
 #include <QDateTime>
@@ -59,10 +60,7 @@ QString trimBoxNumber(const QString& text)
 
 QString formatWeight(double value, const QLocale& locale)
 {
-    // The mask groups thousands whatever the locale's default; only the marks are local.
-    QLocale grouped = locale;
-    grouped.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
-    return grouped.toString(value, 'f', 3);
+    return vorna::session::formatNumber(value, vorna::session::kWeightFormat, locale);
 }
 
 QString formatOperationDate(const QDateTime& when)

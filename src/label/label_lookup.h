@@ -31,7 +31,8 @@ void openOperacoes(vorna::db::Query& q, const QString& numeroCaixa);
 QString trimBoxNumber(const QString& text);
 
 // A weight as "##,###,##0.000": three decimals, thousands always grouped, with the decimal
-// mark and group separator of the given locale (the workstation's by default).
+// mark and group separator of the given locale (the workstation's by default); the module's
+// one number formatter (vorna::session::formatNumber) with the weight format.
 QString formatWeight(double value, const QLocale& locale = QLocale());
 
 // The history's date as the cards show it: "dd/MM/yyyy", plus " HH:mm:ss" unless it is

@@ -4,6 +4,7 @@
 #include "U_ConsultaEtiquetaEnderecamento.h"
 #include "U_ImpressaoEtiquetasMensagem.h"
 #include "label_lookup.h"
+#include "module_format.h"
 #include "query.h"
 
 #include <QEvent>
@@ -11,7 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
-#include <cmath>
+#include <algorithm>
 
 namespace vorna::label {
 
@@ -30,12 +31,8 @@ QString plainText(const QVariant& v)
         return formatOperationDate(v.toDateTime());
     case QMetaType::QDate:
         return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    case QMetaType::Double: {
-        const double d = v.toDouble();
-        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e15)
-            return QString::number(qint64(d));
-        return QString::number(d, 'g', QLocale::FloatingPointShortest);
-    }
+    case QMetaType::Double:
+        return vorna::session::formatNumber(v.toDouble());
     default:
         return v.toString();
     }
@@ -279,11 +276,13 @@ void lblEnderecoMouseEnter(QLabel& lblEndereco)
 
 void lblEnderecoMouseLeave(QLabel& lblEndereco)
 {
-    if (lblEndereco.text().isEmpty())
-        return;
+    // The hand goes even when the link was emptied under the pointer: an application-wide
+    // cursor left behind would outlive the screen.
     if (const QCursor* cursor = QGuiApplication::overrideCursor();
         cursor && cursor->shape() == Qt::PointingHandCursor)
         QGuiApplication::restoreOverrideCursor();
+    if (lblEndereco.text().isEmpty())
+        return;
     QFont font = lblEndereco.font();
     font.setBold(false);
     font.setUnderline(true);

@@ -40,7 +40,9 @@ void lblEnderecoClick(QWidget* screen, const QLabel& lblEndereco, vorna::db::Que
                       TF_ImpressaoEtiquetasMensagem& mensagem);
 
 // Mouse over the address link: a hand cursor for the whole application and bold underlined
-// text; leaving: the default cursor and underlined text only. Nothing while it is empty.
+// text; leaving: the default cursor and underlined text only. Nothing while it is empty, except
+// that leaving always takes the hand cursor away when it is the current one: the link may have
+// been emptied while the pointer was over it.
 void lblEnderecoMouseEnter(QLabel& lblEndereco);
 void lblEnderecoMouseLeave(QLabel& lblEndereco);
 
@@ -54,8 +56,8 @@ struct GridColumn
 
 // A query's rows as a read-only table: one row per result row, the given columns in order.
 // It follows the query: opening, closing and edited rows show at once. Dates show as
-// "dd/MM/yyyy", with " HH:mm:ss" unless at midnight; numbers as the shortest text, right
-// aligned; a column may have a display format of its own.
+// "dd/MM/yyyy", with " HH:mm:ss" unless at midnight; numbers as the module formats them (the
+// workstation's decimal mark), right aligned; a column may have a display format of its own.
 class QueryGridModel : public QAbstractTableModel
 {
     Q_OBJECT

@@ -64,4 +64,15 @@ QString dateToStr(const QDate& date)
     return date.toString(qtDateFormat(format));
 }
 
+QString formatNumber(double value, NumberFormat format, const QLocale& locale)
+{
+    QLocale local = locale;
+    // Grouping is the format's choice, whatever the locale's own default.
+    local.setNumberOptions(format.grouped ? locale.numberOptions() & ~QLocale::OmitGroupSeparator
+                                          : locale.numberOptions() | QLocale::OmitGroupSeparator);
+    if (format.decimals >= 0)
+        return local.toString(value, 'f', format.decimals);
+    return local.toString(value, 'g', 15);
+}
+
 } // namespace vorna::session

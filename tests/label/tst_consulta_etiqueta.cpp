@@ -1,5 +1,5 @@
 // The label query screen on the demo plant: reader set-up, keyboard reads and their messages,
-// status colours, weights, F9, consult mode, and the entry point with its clock check.
+// status colours, numbers, the address link, F9, consult mode, and the entry point with its clock check.
 
 #include "U_ConsultaEtiqueta.h"
 #include "U_ImpressaoEtiquetasMensagem.h"
@@ -73,18 +73,24 @@ private slots:
     void keyboardRead();
     void enterReadsOnce_data();
     void enterReadsOnce();
+    void enterReadsUnchangedTextAgain_data();
+    void enterReadsUnchangedTextAgain();
     void tabOutReadsOnce();
     void invalidKeepsPreviousLabel();
     void notFoundClearsHistory();
     void f9WithEmptyBox();
     void status_data();
     void status();
-    void weightsWithThreeDecimals();
+    void numbersInWorkstationFormat();
     void consultMode();
     void consultModeWithBlanksOnly();
     void consultModeNotFound();
     void f10Closes();
     void detailAndAddressWindows();
+    void addressLinkClick_data();
+    void addressLinkClick();
+    void handCursorGoesWithTheLink_data();
+    void handCursorGoesWithTheLink();
     void clockCheck_data();
     void clockCheck();
     void twoModelessCalls();
@@ -124,12 +130,13 @@ void TstConsultaEtiqueta::initTestCase()
     QVERIFY(QDir::setCurrent(m_workDir.path()));
 
     m_plant = std::make_unique<testplant::TestPlant>(testplant::TestPlant::Content::Demo);
-    // Found, but with nothing in its history; heavy enough for the thousands separator.
+    // Found, but with nothing in its history; heavy enough for the thousands separator, and a
+    // fractional quantity.
     m_plant->load(QStringLiteral("INSERT INTO vorna_pcp.lote_entrada (id_lote_entrada, numero_caixa, "
                                  "codigo_empresa, sequencial_produto, "
                                  "codigo_almoxarifado, data_producao, quantidade, peso, tara_total) VALUES "
                                  "(9777, '0000109777', 1, 502, "
-                                 "10, '2026-03-05', 1, 1234.5, 0.25);"));
+                                 "10, '2026-03-05', 2.5, 1234.5, 0.25);"));
     m_db = m_plant->connect(QStringLiteral("Data_Base"));
 }
 
@@ -144,6 +151,9 @@ void TstConsultaEtiqueta::init()
 void TstConsultaEtiqueta::cleanup()
 {
     label::closeAllScreens();
+    // A hand cursor a failed test left behind must not fail the next one.
+    while (QGuiApplication::overrideCursor())
+        QGuiApplication::restoreOverrideCursor();
     m_answerer.reset();
     m_sound.reset();
     QFile::remove(QStringLiteral("PORT.INI"));
@@ -314,6 +324,38 @@ void TstConsultaEtiqueta::enterReadsOnce()
     QVERIFY(!screen->edtCodBar->text().contains(u'\r'));
 }
 
+void TstConsultaEtiqueta::enterReadsUnchangedTextAgain_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("messages"); // after both Enters
+    QTest::addColumn<int>("found");            // success sounds after both Enters
+
+    const QString invalid = QStringLiteral("mensagem: Código de barra inválido !");
+    QTest::newRow("after a found label") << "0000100001" << QStringList{} << 2;
+    // The second Enter reads the decoded box number the first one left in the box.
+    QTest::newRow("after a found 44-character barcode") << kBarcode1 << QStringList{} << 2;
+    QTest::newRow("after an invalid barcode") << "12345678901234567890" << QStringList{invalid, invalid} << 0;
+}
+
+void TstConsultaEtiqueta::enterReadsUnchangedTextAgain()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, messages);
+    QFETCH(int, found);
+    Screen screen = showScreen();
+    type(*screen, typed);
+    QTest::keyClick(screen->edtCodBar, Qt::Key_Return);
+    QVERIFY(screen->focusWidget() != screen->edtCodBar);
+
+    // Back in the box, Enter on the text as it is: a read of its own, and the leaving that
+    // follows it again reads nothing more.
+    screen->edtCodBar->setFocus();
+    QTest::keyClick(screen->edtCodBar, Qt::Key_Return);
+    QVERIFY(screen->focusWidget() != screen->edtCodBar);
+    QCOMPARE(m_answerer->seen, messages);
+    QCOMPARE(m_sound->played().size(), found);
+}
+
 void TstConsultaEtiqueta::tabOutReadsOnce()
 {
     Screen screen = showScreen();
@@ -324,11 +366,12 @@ void TstConsultaEtiqueta::tabOutReadsOnce()
     QVERIFY(screen->focusWidget() != screen->edtCodBar);
     QCOMPARE(lookups.count(), 1);
     QCOMPARE(screen->txtStatus->text(), QStringLiteral("Estornada"));
-    // Coming back and leaving again without a change reads nothing.
+    // Coming back and leaving again reads again: only the leaving right after an Enter read
+    // is skipped.
     screen->edtCodBar->setFocus();
     QTest::keyClick(screen->edtCodBar, Qt::Key_Tab);
-    QCOMPARE(lookups.count(), 1);
-    QCOMPARE(m_sound->played().size(), 1);
+    QCOMPARE(lookups.count(), 2);
+    QCOMPARE(m_sound->played().size(), 2);
 }
 
 void TstConsultaEtiqueta::invalidKeepsPreviousLabel()
@@ -429,8 +472,9 @@ void TstConsultaEtiqueta::status()
     }
 }
 
-void TstConsultaEtiqueta::weightsWithThreeDecimals()
+void TstConsultaEtiqueta::numbersInWorkstationFormat()
 {
+    // The workstation is set to Brazilian Portuguese (initTestCase): decimal comma, dot groups.
     Screen screen = showScreen();
     type(*screen, QStringLiteral("0000100001"));
     QTest::keyClick(screen->edtCodBar, Qt::Key_Return);
@@ -445,6 +489,7 @@ void TstConsultaEtiqueta::weightsWithThreeDecimals()
     QCOMPARE(screen->txtPesoBruto->text(), QStringLiteral("1.234,750"));
     QCOMPARE(screen->txtTara->text(), QStringLiteral("0,250"));
     QCOMPARE(screen->txtPesoLiquido->text(), QStringLiteral("1.234,500"));
+    QCOMPARE(screen->txtQuantidade->text(), QStringLiteral("2,5"));
 }
 
 void TstConsultaEtiqueta::consultMode()
@@ -538,13 +583,90 @@ void TstConsultaEtiqueta::detailAndAddressWindows()
     QCOMPARE(m_answerer->seen.last(), QStringLiteral("mensagem: Etiqueta sem Histórico de Endereçamento!"));
 }
 
+void TstConsultaEtiqueta::addressLinkClick_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<bool>("releasedOver"); // the button comes up over the link, or away from it
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("left click") << Qt::LeftButton << true << true;
+    QTest::newRow("right click") << Qt::RightButton << true << false;
+    QTest::newRow("middle click") << Qt::MiddleButton << true << false;
+    QTest::newRow("left press, released away from the link") << Qt::LeftButton << false << false;
+}
+
+void TstConsultaEtiqueta::addressLinkClick()
+{
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(bool, releasedOver);
+    QFETCH(bool, opens);
+    Screen screen = showScreen();
+    type(*screen, QStringLiteral("0000100001")); // a label with storage movements
+    QTest::keyClick(screen->edtCodBar, Qt::Key_Return);
+    QVERIFY(!screen->lblEndereco->text().isEmpty());
+
+    const QPoint centre = screen->lblEndereco->rect().center();
+    const QPoint away = screen->lblEndereco->rect().bottomRight() + QPoint(40, 40);
+    QTest::mousePress(screen->lblEndereco, button, {}, centre);
+    QTest::mouseRelease(screen->lblEndereco, button, {}, releasedOver ? centre : away);
+    QCOMPARE(m_answerer->seen,
+             opens ? QStringList{QStringLiteral("TF_ConsultaEtiquetaEnderecamento")} : QStringList{});
+}
+
+void TstConsultaEtiqueta::handCursorGoesWithTheLink_data()
+{
+    QTest::addColumn<QString>("action"); // what empties the link, or takes it away, under the pointer
+    QTest::newRow("read not found") << "not found";
+    QTest::newRow("F9 with an empty box") << "F9";
+    QTest::newRow("screen closed with F10") << "F10";
+}
+
+void TstConsultaEtiqueta::handCursorGoesWithTheLink()
+{
+    QFETCH(QString, action);
+    Screen screen = showScreen();
+    type(*screen, QStringLiteral("0000100001"));
+    QTest::keyClick(screen->edtCodBar, Qt::Key_Return);
+
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(screen->lblEndereco, &enter);
+    QVERIFY(QGuiApplication::overrideCursor());
+    QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::PointingHandCursor);
+
+    if (action == "not found") {
+        type(*screen, QStringLiteral("0000100099"));
+        QTest::keyClick(screen->edtCodBar, Qt::Key_Return);
+    } else if (action == "F9") {
+        screen->edtCodBar->setFocus();
+        screen->edtCodBar->clear();
+        QTest::keyClick(screen->edtCodBar, Qt::Key_F9);
+    } else {
+        screen->edtCodBar->setFocus();
+        QTest::keyClick(screen->edtCodBar, Qt::Key_F10);
+        QVERIFY(!screen->isVisible());
+    }
+    if (screen->isVisible()) {
+        QVERIFY(screen->lblEndereco->text().isEmpty());
+        // The pointer moves off the emptied link.
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(screen->lblEndereco, &leave);
+    }
+    QVERIFY(!QGuiApplication::overrideCursor());
+    // The next address found shows as after any hover: underlined, not bold.
+    QVERIFY(!screen->lblEndereco->font().bold());
+}
+
 void TstConsultaEtiqueta::f10Closes()
 {
     Screen screen = showScreen();
+    type(*screen, QStringLiteral("0000100001"));
+    QTest::keyClick(screen->edtCodBar, Qt::Key_Tab);
     screen->edtCodBar->setFocus();
+    QSignalSpy lookups(screen->Q_LoteEntrada, &db::Query::opened);
     QTest::keyClick(screen->edtCodBar, Qt::Key_F10);
     QVERIFY(!screen->isVisible());
     QVERIFY(!screen->PlayerOK->isOpen());
+    // The box losing the focus with its window is no read.
+    QCOMPARE(lookups.count(), 0);
 }
 
 void TstConsultaEtiqueta::clockCheck_data()
@@ -665,6 +787,9 @@ void TstConsultaEtiqueta::serialRead_data()
     QTest::newRow("barcode between blanks and control characters")
         << QByteArray("\x02 \t" + kBarcode1.toLatin1() + " \x03\r\n") << "0000100001" << none << 1;
     QTest::newRow("box number") << QByteArray("0000100002\r\n") << "0000100002" << none << 1;
+    // Reads that queued up while the screen was busy arrive together: each is handled.
+    QTest::newRow("two reads in one write")
+        << QByteArray("0000100001\r\n0000100002\r\n") << "0000100002" << none << 2;
     QTest::newRow("empty line") << QByteArray("\r\n") << "" << QStringList{notSet} << 0;
     QTest::newRow("1100 characters without terminator, then a barcode")
         << QByteArray(1100, 'x') + "\r\n" + kBarcode1.toLatin1() + "\r\n"

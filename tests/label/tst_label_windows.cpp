@@ -255,6 +255,8 @@ private slots:
     void emptyAddressLink();
     void hover_data();
     void hover();
+    void gridNumbers_data();
+    void gridNumbers();
 
     void failureReleasesWindow_data();
     void failureReleasesWindow();
@@ -609,13 +611,17 @@ void TstLabelWindows::emptyAddressLink()
 void TstLabelWindows::hover_data()
 {
     QTest::addColumn<bool>("cursorBefore"); // someone else's wait cursor is up
-    QTest::newRow("default cursor") << false;
-    QTest::newRow("over a wait cursor") << true;
+    QTest::addColumn<bool>("emptied");      // the screen empties the link before the pointer leaves
+    QTest::newRow("default cursor") << false << false;
+    QTest::newRow("over a wait cursor") << true << false;
+    QTest::newRow("link emptied under the pointer") << false << true;
+    QTest::newRow("link emptied under the pointer, over a wait cursor") << true << true;
 }
 
 void TstLabelWindows::hover()
 {
     QFETCH(bool, cursorBefore);
+    QFETCH(bool, emptied);
     if (cursorBefore)
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     QLabel lblEndereco(QStringLiteral("RUA A"));
@@ -632,6 +638,8 @@ void TstLabelWindows::hover()
         QVERIFY(lblEndereco.font().bold());
         QVERIFY(lblEndereco.font().underline());
 
+        if (emptied)
+            lblEndereco.clear();
         label::lblEnderecoMouseLeave(lblEndereco);
         if (cursorBefore) {
             QVERIFY(QGuiApplication::overrideCursor());
@@ -639,9 +647,43 @@ void TstLabelWindows::hover()
         } else {
             QVERIFY(!QGuiApplication::overrideCursor());
         }
+        if (emptied) {
+            lblEndereco.setText(QStringLiteral("RUA A"));
+            continue; // an empty link's font is left alone
+        }
         QVERIFY(!lblEndereco.font().bold());
         QVERIFY(lblEndereco.font().underline());
     }
+}
+
+void TstLabelWindows::gridNumbers_data()
+{
+    QTest::addColumn<QString>("expression"); // a value as the database returns it
+    QTest::addColumn<QString>("shown");
+    // The workstation is set to Brazilian Portuguese (initTestCase): decimal comma, no grouping
+    // without a display format.
+    QTest::newRow("fraction") << "2.5"
+                              << "2,5";
+    QTest::newRow("negative fraction") << "-0.125"
+                                       << "-0,125";
+    QTest::newRow("whole number of a fractional type") << "1234567.0"
+                                                       << "1234567";
+    QTest::newRow("integer") << "1234567"
+                             << "1234567";
+    QTest::newRow("no value") << "NULL"
+                              << "";
+}
+
+void TstLabelWindows::gridNumbers()
+{
+    QFETCH(QString, expression);
+    QFETCH(QString, shown);
+    db::Query query;
+    query.setSql(QStringLiteral("SELECT %1 VALOR").arg(expression));
+    query.open();
+    label::QueryGridModel model(query, {{QStringLiteral("VALOR"), QStringLiteral("Valor")}});
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(model.index(0, 0).data().toString(), shown);
 }
 
 void TstLabelWindows::failureReleasesWindow_data()

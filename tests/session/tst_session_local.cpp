@@ -1,6 +1,6 @@
 // Session utilities and the data module without a database: workstation name, upper case,
 // settings, the design-time parameter list, role password checks, the grid translation file,
-// Qt's own translations, the language dispatcher, the date format and the grid suite.
+// Qt's own translations, the language dispatcher, the date and number formats and the grid suite.
 
 #include "U_Datamodule_Library.h"
 #include "U_VORNA.h"
@@ -492,6 +492,52 @@ private slots:
         QCOMPARE(dateToStr(QDate(2024, 3, 5)), text);
         QCOMPARE(dateToStr(QDate()), QString());
         setShortDateFormat(before);
+    }
+
+    void formatNumber_data()
+    {
+        QTest::addColumn<QLocale>("workstation");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<bool>("grouped");
+        QTest::addColumn<QString>("text");
+
+        const QLocale ptBR(QLocale::Portuguese, QLocale::Brazil);
+        QLocale ptBRUngrouped = ptBR;
+        ptBRUngrouped.setNumberOptions(QLocale::OmitGroupSeparator);
+        const NumberFormat plain;
+        const NumberFormat weight = kWeightFormat;
+        QTest::newRow("fraction, pt-BR") << ptBR << 2.5 << plain.decimals << plain.grouped << "2,5";
+        QTest::newRow("fraction, C") << QLocale::c() << 2.5 << plain.decimals << plain.grouped << "2.5";
+        QTest::newRow("whole number, never grouped")
+            << ptBR << 1234567.0 << plain.decimals << plain.grouped << "1234567";
+        QTest::newRow("a sum's binary noise")
+            << ptBR << 0.1 + 0.2 << plain.decimals << plain.grouped << "0,3";
+        QTest::newRow("negative fraction") << ptBR << -0.125 << plain.decimals << plain.grouped << "-0,125";
+        QTest::newRow("weight, pt-BR") << ptBR << 1234.5 << weight.decimals << weight.grouped << "1.234,500";
+        QTest::newRow("weight, C") << QLocale::c() << 1234.5 << weight.decimals << weight.grouped
+                                   << "1,234.500";
+        QTest::newRow("weight below one") << ptBR << 0.25 << weight.decimals << weight.grouped << "0,250";
+        QTest::newRow("weight in millions, rounded")
+            << ptBR << 12345678.9996 << weight.decimals << weight.grouped << "12.345.679,000";
+        QTest::newRow("weight grouped where the workstation omits groups")
+            << ptBRUngrouped << 1234.5 << weight.decimals << weight.grouped << "1.234,500";
+    }
+    void formatNumber()
+    {
+        QFETCH(QLocale, workstation);
+        QFETCH(double, value);
+        QFETCH(int, decimals);
+        QFETCH(bool, grouped);
+        QFETCH(QString, text);
+        const NumberFormat format{decimals, grouped};
+        QCOMPARE(vorna::session::formatNumber(value, format, workstation), text);
+        // Without a locale given: the workstation's, the default one.
+        const QLocale before;
+        QLocale::setDefault(workstation);
+        const QString byDefault = vorna::session::formatNumber(value, format);
+        QLocale::setDefault(before);
+        QCOMPARE(byDefault, text);
     }
 
     void gridSuiteInitialisesAndFinalisesInOrder()

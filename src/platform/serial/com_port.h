@@ -45,9 +45,9 @@ public:
     // Runs right after every successful open, with the port open.
     std::function<void(ComPort&)> afterOpen;
 
-    // Empties the driver's buffers in the directions asked. Emptying the input also drops what
-    // attached collectors have received but not handed over. Returns false when the port is not
-    // open (collectors are still emptied).
+    // Empties the driver's buffers in the directions asked. Emptying the input also tells
+    // attached collectors (inputCleared), which drop the packet they were collecting. Returns
+    // false when the port is not open (collectors are still told).
     bool clearBuffers(bool input, bool output);
 
     // While on, NUL bytes are dropped from incoming data.

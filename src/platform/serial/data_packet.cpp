@@ -16,7 +16,7 @@ void DataPacket::setComPort(ComPort* port)
         return;
     connect(port, &ComPort::dataReceived, this, &DataPacket::take);
     connect(port, &ComPort::opened, this, &DataPacket::reset);
-    connect(port, &ComPort::inputCleared, this, &DataPacket::reset);
+    connect(port, &ComPort::inputCleared, this, &DataPacket::dropPartial);
 }
 
 void DataPacket::reset()
@@ -24,6 +24,20 @@ void DataPacket::reset()
     m_text.clear();
     m_bytes.clear();
     m_next = 0;
+}
+
+void DataPacket::dropPartial()
+{
+    m_text.clear();
+    // What is still queued ends with the packet that was arriving when the input was emptied;
+    // everything up to the last stop string is whole.
+    qsizetype keep = m_next;
+    if (!m_stop.isEmpty()) {
+        const qsizetype stop = m_bytes.lastIndexOf(m_stop.toLatin1());
+        if (stop >= m_next)
+            keep = stop + m_stop.size();
+    }
+    m_bytes.truncate(keep);
 }
 
 void DataPacket::take(const QByteArray& data)

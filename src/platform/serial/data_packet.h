@@ -17,6 +17,10 @@ class ComPort;
 // Handlers of packet() may run nested event loops: bytes arriving meanwhile are collected and
 // handed over in order after the ones already received, and deleting the collector or emptying
 // the port's input from a handler is safe.
+//
+// Emptying the port's input drops the packet being collected, whose rest may have gone with the
+// port's input, but not the complete packets already received and still waiting: two reads that
+// came in together are both handed over, even when the first one's handler empties the input.
 class DataPacket : public QObject
 {
     Q_OBJECT
@@ -26,7 +30,7 @@ public:
     explicit DataPacket(QObject* parent = nullptr);
 
     // Collects from this port from now on (nullptr detaches). Collecting starts afresh whenever
-    // the port opens or its input is emptied.
+    // the port opens; when its input is emptied, see above.
     void setComPort(ComPort* port);
     ComPort* comPort() const { return m_port; }
 
@@ -41,6 +45,7 @@ signals:
 
 private:
     void take(const QByteArray& data);
+    void dropPartial();
 
     QPointer<ComPort> m_port;
     QString m_stop;

@@ -162,7 +162,12 @@ void TestSerialIo::handlerReentry_data()
 
     // Bytes delivered inside the handler stand for reads that arrive while it runs a modal window.
     QTest::newRow("more data arrives") << "deliver" << QStringList{"A", "B", "CX", "D"};
-    QTest::newRow("input emptied") << "clear" << QStringList{"A", "D"};
+    // Emptying the input keeps B, received with A before A was handled; C was still arriving,
+    // its rest may have gone with the input, so it goes and D, sent afterwards, comes clean.
+    QTest::newRow("input emptied") << "clear" << QStringList{"A", "B", "D"};
+    // The part of a read that arrived while the handler ran goes with the emptied input.
+    QTest::newRow("part of a read arrives, then input emptied")
+        << "deliver part, clear" << QStringList{"A", "B", "D"};
     QTest::newRow("collector deleted") << "delete" << QStringList{"A"};
 }
 
@@ -184,7 +189,10 @@ void TestSerialIo::handlerReentry()
             port.deliver("X\r\n");
         else if (action == "clear")
             port.clearBuffers(true, true);
-        else if (action == "delete")
+        else if (action == "deliver part, clear") {
+            port.deliver("X");
+            port.clearBuffers(true, true);
+        } else if (action == "delete")
             packet.reset();
     });
     port.deliver("A\r\nB\r\nC");
