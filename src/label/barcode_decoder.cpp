@@ -56,24 +56,23 @@ void carregarParametroCodigoBarras(vorna::db::Query& q, const QString& coluna, i
 
 BarcodeDecoding decodeBarcode(vorna::db::Query& layout, const QString& leitura, qint64 codigoEmpresa)
 {
-    BarcodeDecoding result;
-    result.tamanho = int(leitura.size());
-    carregarParametroCodigoBarras(layout, QStringLiteral("NUMERO_CAIXA"), result.tamanho);
-    result.caixa = firstItem(layout);
-    qint64 q = result.caixa ? result.caixa->digitos : 0;
-
-    carregarParametroCodigoBarras(layout, QStringLiteral("CODIGO_FABRICA"), result.tamanho);
-    result.imprimeEmpresa = imprimeEmpresa(codigoEmpresa);
-    if (result.imprimeEmpresa) {
-        result.fabrica = firstItem(layout);
-        if (result.fabrica)
-            q += result.fabrica->digitos;
-    }
-
-    result.digitos = q;
-    if (q > 0)
-        result.numeroCaixa = trimBoxNumber(leitura).mid(result.inicio() - 1, q);
-    return result;
+    // The statement picks the items of the read's length by name; the first row of each is the
+    // one the decoding goes by.
+    const int tamanho = int(leitura.size());
+    QList<BarcodeLayoutItem> itens;
+    const auto takeFirst = [&](const QString& coluna) {
+        if (const std::optional<BarcodeField> field = firstItem(layout))
+            itens.append({tamanho, coluna, *field});
+    };
+    const QString caixa = QStringLiteral("NUMERO_CAIXA");
+    const QString fabrica = QStringLiteral("CODIGO_FABRICA");
+    carregarParametroCodigoBarras(layout, caixa, tamanho);
+    takeFirst(caixa);
+    carregarParametroCodigoBarras(layout, fabrica, tamanho);
+    const bool imprime = imprimeEmpresa(codigoEmpresa);
+    if (imprime)
+        takeFirst(fabrica);
+    return decodeBarcode(leitura, itens, imprime);
 }
 
 BarcodeDecoding decodeBarcode(const QString& leitura, qint64 codigoEmpresa)

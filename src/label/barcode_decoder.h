@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -60,6 +61,21 @@ struct BarcodeDecoding
     // below 1 (or none) counting as 1.
     qint64 inicio() const { return qMax<qint64>(caixa ? caixa->posicao : 0, 1); }
 };
+
+// One item row of a plant's barcode layouts: the barcode length its layout is for, the item's
+// name ("NUMERO_CAIXA", "CODIGO_FABRICA", ...) and where its field lies.
+struct BarcodeLayoutItem
+{
+    qint64 tamanho = 0;
+    QString coluna;
+    BarcodeField field;
+};
+
+// The decoding itself, without the database: the read against a plant's layout items, listed in
+// the order the database returns them, and whether the company prints its plant code. The rules
+// are those of the database version below; items of other lengths or names are ignored.
+BarcodeDecoding decodeBarcode(const QString& leitura, const QList<BarcodeLayoutItem>& itens,
+                              bool imprimeEmpresa);
 
 // Decodes one read with the layouts of the plant on "Data_Base": the read's length picks the
 // layout, whose "NUMERO_CAIXA" item gives the position and digit count; when the company

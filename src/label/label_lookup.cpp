@@ -47,17 +47,6 @@ void openOperacoes(vorna::db::Query& q, const QString& numeroCaixa)
     openFor(q, kOperacoesSql, numeroCaixa);
 }
 
-QString trimBoxNumber(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 32)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 32)
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 QString formatWeight(double value, const QLocale& locale)
 {
     return vorna::session::formatNumber(value, vorna::session::kWeightFormat, locale);

@@ -28,6 +28,7 @@ void openLoteEntrada(vorna::db::Query& q, const QString& numeroCaixa);
 void openOperacoes(vorna::db::Query& q, const QString& numeroCaixa);
 
 // Leading and trailing characters with codes up to 32 removed (blanks and control codes).
+// Defined with the barcode decoding (barcode_decoding.cpp), which needs no database.
 QString trimBoxNumber(const QString& text);
 
 // A weight as "##,###,##0.000": three decimals, thousands always grouped, with the decimal

@@ -7,8 +7,11 @@
 #include "test_plant.h"
 
 #include <QtTest>
+#include <limits>
 
 using namespace vorna;
+
+Q_DECLARE_METATYPE(vorna::label::BarcodeLayoutItem)
 
 namespace {
 
@@ -82,6 +85,8 @@ private slots:
     void callersLayoutQuery();
     void layoutOfLength_data();
     void layoutOfLength();
+    void decodeLayoutsInMemory_data();
+    void decodeLayoutsInMemory();
 
 private:
     void loadLayouts(const QString& sql);
@@ -239,6 +244,50 @@ void TstBarcodeDecoder::layoutOfLength()
     QFETCH(qint64, expected);
     loadLayouts(layouts);
     QCOMPARE(label::barcodeLayout(length).value_or(-1), expected);
+}
+
+// The decoding step without the database, on layout items given in row order: the cases the
+// plant's tables cannot easily hold.
+void TstBarcodeDecoder::decodeLayoutsInMemory_data()
+{
+    QTest::addColumn<QList<label::BarcodeLayoutItem>>("items");
+    QTest::addColumn<bool>("printed");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<qint64>("digits");
+    QTest::addColumn<bool>("valid");
+
+    constexpr qint64 top = std::numeric_limits<qint64>::max();
+    constexpr qint64 bottom = std::numeric_limits<qint64>::min();
+    const auto item = [](qint64 length, const char* name, qint64 position, qint64 digits) {
+        return label::BarcodeLayoutItem{length, QString::fromLatin1(name), {1, position, digits}};
+    };
+    QTest::newRow("other lengths and names ignored, first item taken")
+        << QList{item(12, "NUMERO_CAIXA", 1, 3), item(44, "PESO", 1, 5), item(44, "NUMERO_CAIXA", 18, 10),
+                 item(44, "NUMERO_CAIXA", 1, 2)}
+        << false << QStringLiteral("0000100001") << qint64(10) << true;
+    QTest::newRow("plant code not printed")
+        << QList{item(44, "NUMERO_CAIXA", 18, 10), item(44, "CODIGO_FABRICA", 28, 3)} << false
+        << QStringLiteral("0000100001") << qint64(10) << true;
+    // Counts from the plant's tables as stored: a sum past the integer range is held at its end.
+    QTest::newRow("digit counts past the top of the range")
+        << QList{item(44, "NUMERO_CAIXA", 40, top), item(44, "CODIGO_FABRICA", 28, 1)} << true
+        << QStringLiteral("00260") << top << false;
+    QTest::newRow("negative digit counts past the bottom of the range")
+        << QList{item(44, "NUMERO_CAIXA", 18, bottom), item(44, "CODIGO_FABRICA", 28, -1)} << true
+        << QString() << bottom << false;
+}
+
+void TstBarcodeDecoder::decodeLayoutsInMemory()
+{
+    QFETCH(QList<label::BarcodeLayoutItem>, items);
+    QFETCH(bool, printed);
+    QFETCH(QString, box);
+    QFETCH(qint64, digits);
+    QFETCH(bool, valid);
+    const label::BarcodeDecoding d = label::decodeBarcode(kBarcode, items, printed);
+    QCOMPARE(d.numeroCaixa, box);
+    QCOMPARE(d.digitos, digits);
+    QCOMPARE(d.isValid(), valid);
 }
 
 QTEST_GUILESS_MAIN(TstBarcodeDecoder)
