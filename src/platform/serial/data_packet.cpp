@@ -26,16 +26,33 @@ void DataPacket::reset()
     m_next = 0;
 }
 
+bool DataPacket::collect(QString& text, char byte) const
+{
+    text.append(QChar(uchar(byte)));
+    if (!m_stop.isEmpty() && text.endsWith(m_stop))
+        return true;
+    if (text.size() >= maxLength)
+        text.clear();
+    return false;
+}
+
 void DataPacket::dropPartial()
 {
-    m_text.clear();
-    // What is still queued ends with the packet that was arriving when the input was emptied;
-    // everything up to the last stop string is whole.
-    qsizetype keep = m_next;
-    if (!m_stop.isEmpty()) {
-        const qsizetype stop = m_bytes.lastIndexOf(m_stop.toLatin1());
-        if (stop >= m_next)
-            keep = stop + m_stop.size();
+    // What is still queued ends with the packet that was arriving when the input was emptied.
+    // Keep the bytes up to the end of the last packet they complete, found by cutting them as
+    // take() will (a stop string the size limit splits, or one that overlaps the previous
+    // packet's, ends none); with no such packet the text collected so far goes too.
+    qsizetype keep = -1;
+    QString text = m_text;
+    for (qsizetype i = m_next; i < m_bytes.size(); ++i) {
+        if (collect(text, m_bytes.at(i))) {
+            keep = i + 1;
+            text.clear();
+        }
+    }
+    if (keep < 0) {
+        m_text.clear();
+        keep = m_next;
     }
     m_bytes.truncate(keep);
 }
@@ -47,15 +64,12 @@ void DataPacket::take(const QByteArray& data)
     m_bytes.append(data);
     const QPointer<DataPacket> alive(this);
     while (m_next < m_bytes.size()) {
-        m_text.append(QChar(uchar(m_bytes.at(m_next++))));
-        if (!m_stop.isEmpty() && m_text.endsWith(m_stop)) {
+        if (collect(m_text, m_bytes.at(m_next++))) {
             const QString text = m_text.first(m_text.size() - m_stop.size());
             m_text.clear();
             emit packet(text);
             if (!alive)
                 return;
-        } else if (m_text.size() >= maxLength) {
-            m_text.clear();
         }
     }
     m_bytes.clear();

@@ -46,6 +46,9 @@ signals:
 private:
     void take(const QByteArray& data);
     void dropPartial();
+    // Adds one byte to a packet being collected: true when that completes it (the text then ends
+    // with the stop string); a text that reaches maxLength without one is emptied.
+    bool collect(QString& text, char byte) const;
 
     QPointer<ComPort> m_port;
     QString m_stop;

@@ -157,23 +157,31 @@ void TestSerialIo::collects()
 
 void TestSerialIo::handlerReentry_data()
 {
-    QTest::addColumn<QString>("action"); // what the handler of the first packet does
+    QTest::addColumn<QString>("action");   // what the handler of the first packet does
+    QTest::addColumn<QByteArray>("first"); // the first bytes received; "D\r\n" follows
     QTest::addColumn<QStringList>("expected");
 
+    const QByteArray abc = "A\r\nB\r\nC";
     // Bytes delivered inside the handler stand for reads that arrive while it runs a modal window.
-    QTest::newRow("more data arrives") << "deliver" << QStringList{"A", "B", "CX", "D"};
+    QTest::newRow("more data arrives") << "deliver" << abc << QStringList{"A", "B", "CX", "D"};
     // Emptying the input keeps B, received with A before A was handled; C was still arriving,
     // its rest may have gone with the input, so it goes and D, sent afterwards, comes clean.
-    QTest::newRow("input emptied") << "clear" << QStringList{"A", "B", "D"};
+    QTest::newRow("input emptied") << "clear" << abc << QStringList{"A", "B", "D"};
     // The part of a read that arrived while the handler ran goes with the emptied input.
     QTest::newRow("part of a read arrives, then input emptied")
-        << "deliver part, clear" << QStringList{"A", "B", "D"};
-    QTest::newRow("collector deleted") << "delete" << QStringList{"A"};
+        << "deliver part, clear" << abc << QStringList{"A", "B", "D"};
+    // 1,023 characters and the CR reach the size limit, so that CR LF ends no packet there: the
+    // LF and C are still the arriving read, and none of it may stick to D.
+    QTest::newRow("input emptied, size limit splits a CR LF")
+        << "clear"
+        << "A\r\n" + QByteArray(DataPacket::maxLength - 1, 'x') + "\r\nC" << QStringList{"A", "D"};
+    QTest::newRow("collector deleted") << "delete" << abc << QStringList{"A"};
 }
 
 void TestSerialIo::handlerReentry()
 {
     QFETCH(QString, action);
+    QFETCH(QByteArray, first);
     QFETCH(QStringList, expected);
 
     FedPort port;
@@ -195,7 +203,7 @@ void TestSerialIo::handlerReentry()
         } else if (action == "delete")
             packet.reset();
     });
-    port.deliver("A\r\nB\r\nC");
+    port.deliver(first);
     port.deliver("D\r\n");
     QCOMPARE(received, expected);
 }
