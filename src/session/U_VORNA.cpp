@@ -1,6 +1,7 @@
 #include "U_VORNA.h"
 
 #include "query.h"
+#include "session_parameters.h"
 #include "session_sql.h"
 
 #include <QSysInfo>
@@ -99,15 +100,13 @@ QString SincronizarParametrosSessao()
     q.setDatabaseName(QStringLiteral("data_base"));
     q.setSql(QStringLiteral("select * from vorna.vorna_session where name like '*BDE*%' order by n_value"));
     q.open();
-    QString lines;
-    for (q.first(); !q.eof(); q.next()) {
-        QString name = q.fieldByName(QStringLiteral("name")).asString();
-        name.remove(QStringLiteral("*BDE*"), Qt::CaseSensitive);
-        lines += name + u'=' + q.fieldByName(QStringLiteral("c_value")).asString() + QLatin1String("\r\n");
-    }
+    QList<SessionParameter> rows;
+    for (q.first(); !q.eof(); q.next())
+        rows.append({q.fieldByName(QStringLiteral("name")).asString(),
+                     q.fieldByName(QStringLiteral("c_value")).asString()});
     q.close();
     execFragment(q, Fragment::DeleteSessionRows);
-    return lines;
+    return sessionParameterLines(rows);
 }
 
 void setHostNameSourceForTesting(std::function<QString()> source)

@@ -23,7 +23,8 @@ QDateTime DataHoraServidor();
 QString NomeEstacao();
 
 // The connection parameters the host left as "*BDE*" rows of the session table, one
-// NAME=value line each (CR LF after every line), in n_value order; the rows are deleted.
+// NAME=value line each (CR LF after every line), in n_value order; the rows are deleted. A row
+// that cannot be one such line is left out (see sessionParameterLines).
 QString SincronizarParametrosSessao();
 
 // Upper case as the session utilities mean it: a to z only, everything else unchanged.

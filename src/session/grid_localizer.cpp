@@ -1,8 +1,9 @@
 #include "grid_localizer.h"
 
 #include "grid_texts.h"
+#include "ini_text.h"
 
-#include <QSettings>
+#include <QFile>
 #include <stdexcept>
 
 namespace vorna::session {
@@ -25,28 +26,23 @@ void GridLocalizer::publish()
 
 void GridLocalizer::loadFromFile(const QString& fileName)
 {
-    QSettings file(fileName, QSettings::IniFormat);
-    if (file.status() != QSettings::NoError)
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(
             QStringLiteral("Cannot read the grid translation file %1").arg(fileName).toStdString());
+    const IniText ini = IniText::parse(file.readAll());
 
     QStringList languages;
     QHash<QString, QHash<QString, QString>> texts;
     for (int i = 0;; ++i) {
-        const QString name = file.value(QStringLiteral("Languages/%1").arg(i)).toString().trimmed();
+        const QString name =
+            plainValue(ini.value(QStringLiteral("Languages"), QString::number(i)).value_or(QString()));
         if (name.isEmpty())
             break;
         languages << name;
         QHash<QString, QString>& table = texts[name];
-        file.beginGroup(name);
-        for (const QString& id : file.childKeys()) {
-            const QVariant v = file.value(id);
-            // An unquoted value with commas reads as a list: give the text back as written,
-            // as far as the list keeps it.
-            table.insert(id, v.typeId() == QMetaType::QStringList ? v.toStringList().join(QLatin1String(", "))
-                                                                  : v.toString());
-        }
-        file.endGroup();
+        for (const QString& id : ini.keys(name))
+            table.insert(id, plainValue(*ini.value(name, id)));
     }
 
     m_fileName = fileName;

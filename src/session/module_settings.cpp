@@ -1,8 +1,10 @@
 #include "module_settings.h"
 
+#include "ini_text.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 
 namespace vorna::session {
 
@@ -31,23 +33,33 @@ QString ModuleSettings::locateFile()
     return {};
 }
 
+ModuleSettings ModuleSettings::parse(const QByteArray& content)
+{
+    const IniText ini = IniText::parse(content);
+    const auto read = [&](const char* key) {
+        return ini.value(QStringLiteral("database"), QLatin1String(key)).value_or(QString());
+    };
+    ModuleSettings s;
+    s.driverName = plainValue(read("driver"));
+    s.serverName = plainValue(read("server_name"));
+    s.databaseName = plainValue(read("database_name"));
+    s.port = plainValue(read("port"));
+    s.userName = plainValue(read("user_name"));
+    // Secrets are taken as written: blanks and quotes may belong to them.
+    s.password = read("password");
+    s.rolePassword = read("role_password");
+    return s;
+}
+
 ModuleSettings ModuleSettings::load()
 {
     ModuleSettings s;
-    s.fileName = locateFile();
-    if (!s.fileName.isEmpty()) {
-        const QSettings file(s.fileName, QSettings::IniFormat);
-        const auto text = [&](const char* key) {
-            return file.value(QLatin1String(key)).toString().trimmed();
-        };
-        s.driverName = text("database/driver");
-        s.serverName = text("database/server_name");
-        s.databaseName = text("database/database_name");
-        s.port = text("database/port");
-        s.userName = text("database/user_name");
-        // Secrets are taken as written: blanks may belong to them.
-        s.password = file.value(QStringLiteral("database/password")).toString();
-        s.rolePassword = file.value(QStringLiteral("database/role_password")).toString();
+    const QString fileName = locateFile();
+    if (!fileName.isEmpty()) {
+        QFile file(fileName);
+        if (file.open(QIODevice::ReadOnly))
+            s = parse(file.readAll());
+        s.fileName = fileName;
     }
     if (s.driverName.isEmpty())
         s.driverName = QStringLiteral("ORACLE");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace vorna::session {
@@ -23,6 +24,9 @@ struct ModuleSettings
     // ~/.config/vorna/labelquery.conf: the first that exists) and the environment.
     static ModuleSettings load();
     static QString locateFile();
+    // The keys of a settings file's text (UTF-8), without the file's name, the environment or
+    // the driver's default. Format: docs/settings.md.
+    static ModuleSettings parse(const QByteArray& content);
 };
 
 } // namespace vorna::session

@@ -9,6 +9,7 @@
 #include "grid_suite.h"
 #include "module_format.h"
 #include "module_settings.h"
+#include "session_parameters.h"
 #include "suite_grid.h"
 
 #include <QCoreApplication>
@@ -23,6 +24,8 @@
 #include <optional>
 
 using namespace vorna::session;
+
+Q_DECLARE_METATYPE(vorna::session::SessionParameter)
 
 namespace {
 
@@ -178,6 +181,36 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(vorna::db::DbError, NomeEmpresa(1));
     }
 
+    // The host's rows as parameter lines; the reading and deleting of the rows is tested on
+    // both engines in tst_session_db.
+    void sessionParameterLines_data()
+    {
+        QTest::addColumn<QList<SessionParameter>>("rows");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("one line per row, marker removed")
+            << QList<SessionParameter>{{"*BDE*SERVER NAME", "s1"}, {"*BDE*LANGUAGE", ""}}
+            << QStringLiteral("SERVER NAME=s1\r\nLANGUAGE=\r\n");
+        // A line break or "=" in the wrong place would give the list a parameter, or a value,
+        // the host did not write.
+        QTest::newRow("value with a line break left out")
+            << QList<SessionParameter>{{"*BDE*LANGUAGE", "2\r\nLANGUAGE=3"},
+                                       {"*BDE*USER NAME", "u\r"},
+                                       {"*BDE*PORT", "1\n"},
+                                       {"*BDE*SERVER NAME", "s1"}}
+            << QStringLiteral("SERVER NAME=s1\r\n");
+        QTest::newRow("name with = or a line break left out")
+            << QList<SessionParameter>{{"*BDE*USER=NAME", "u"},
+                                       {"*BDE*USER\nNAME", "u"},
+                                       {"*BDE*LANGUAGE", "2"}}
+            << QStringLiteral("LANGUAGE=2\r\n");
+    }
+    void sessionParameterLines()
+    {
+        QFETCH(QList<SessionParameter>, rows);
+        QFETCH(QString, expected);
+        QCOMPARE(vorna::session::sessionParameterLines(rows), expected);
+    }
+
     void settingsFromFileAndEnvironment()
     {
         const QString file = m_dir.filePath(QStringLiteral("settings.conf"));
@@ -208,6 +241,36 @@ private slots:
         const ModuleSettings s = ModuleSettings::load();
         QCOMPARE(s.password, QStringLiteral("from-env"));
         QCOMPARE(s.rolePassword, QStringLiteral("ROLEFROMENV2"));
+    }
+
+    // Values as a person writes them: Qt's INI reader read a password with a comma as nothing,
+    // cut values at a semicolon, took backslashes as escapes and trimmed passwords.
+    void settingsAsWritten_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("serverName");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("comma in a password") << QByteArray("password=ab,cd") << QString() << "ab,cd";
+        QTest::newRow("semicolon and backslashes") << QByteArray("server_name=DRIVER={PG};SERVER=plant\\db")
+                                                   << "DRIVER={PG};SERVER=plant\\db" << QString();
+        QTest::newRow("blanks around a password kept, CR LF ending")
+            << QByteArray("password= s3 \r") << QString() << " s3 ";
+        QTest::newRow("quotes kept in a password") << QByteArray("password=\"s3\"") << QString() << "\"s3\"";
+        QTest::newRow("blanks and quotes around a value removed")
+            << QByteArray("server_name =  \" PLANTA \"  ") << " PLANTA " << QString();
+        QTest::newRow("last of a key counts")
+            << QByteArray("server_name=A\n; server_name=B\nserver_name=C") << "C" << QString();
+        QTest::newRow("other section ignored")
+            << QByteArray("[other]\nserver_name=X") << QString() << QString();
+    }
+    void settingsAsWritten()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, serverName);
+        QFETCH(QString, password);
+        const ModuleSettings s = ModuleSettings::parse("[database]\n" + line + "\n");
+        QCOMPARE(s.serverName, serverName);
+        QCOMPARE(s.password, password);
     }
 
     void settingsHaveNoBuiltInValues()
@@ -349,6 +412,10 @@ private slots:
         QTest::newRow("quoted text with commas")
             << QByteArray("[Languages]\n0=pt-BR\n[pt-BR]\nGridNoDataInfoText=\"Nada, nenhum, vazio\"\n")
             << true << 0 << QStringLiteral("Nada, nenhum, vazio");
+        // Qt's INI reader took "@@" for "@", ended the text at ";" and dropped the backslash.
+        QTest::newRow("text as written: at signs, semicolon, backslash, comma")
+            << QByteArray("[Languages]\n0=pt-BR\n[pt-BR]\nGridNoDataInfoText=@@Nada; a\\b, c\n") << true << 0
+            << QStringLiteral("@@Nada; a\\b, c");
         QTest::newRow("no language defined")
             << QByteArray("[pt-BR]\nGridNoDataInfoText=x\n") << false << -1 << builtIn;
     }
