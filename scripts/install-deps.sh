@@ -13,6 +13,7 @@ PACKAGES=(
   socat xvfb xauth xdotool poppler-utils imagemagick fonts-dejavu-core fonts-liberation
   gstreamer1.0-plugins-good
   libgl1-mesa-dev
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()
