@@ -27,6 +27,7 @@ constexpr FragmentName kFragmentNames[] = {
     {Fragment::ZeraInconsistencia, "ZERA_INCONSISTENCIA"},
     {Fragment::DeleteSessionRows, "DELETE_SESSION_ROWS"},
     {Fragment::PropriedadeRuralLoteCidade, "PROPRIEDADE_RURAL_LOTE_CIDADE"},
+    {Fragment::DerivedTableEnd, "DERIVED_TABLE_END"},
 };
 
 class SqliteDialect final : public Dialect

@@ -30,6 +30,8 @@ QStringList oracleFragment(Fragment f)
         return {QStringLiteral("delete vorna.vorna_session where name like '*BDE*%'")};
     case Fragment::PropriedadeRuralLoteCidade:
         return {QStringLiteral("vorna_pec.pkg_lote_abate.propriedade_rural_lote_cidade")};
+    case Fragment::DerivedTableEnd:
+        return {QStringLiteral(")")};
     }
     return {};
 }

@@ -1,0 +1,357 @@
+#include "search_sql.h"
+
+#include "query.h"
+
+#include <QMetaType>
+#include <QVariant>
+
+namespace vorna::search {
+
+namespace {
+
+const QString kAsc = QStringLiteral(" ASC /* ORDER ASC */");
+const QString kDesc = QStringLiteral(" DESC /* ORDER DESC */");
+const QString kRowid = QStringLiteral("ROWID");
+
+// S from..to, empty when to lies before from (as the old string copy with a negative count).
+QString part(const QString& s, qsizetype from, qsizetype to)
+{
+    return from < to ? s.mid(from, to - from) : QString();
+}
+
+int lastLineContaining(const QStringList& lines, const char* marker)
+{
+    const QString m = QLatin1String(marker);
+    int found = -1;
+    for (int i = 0; i < lines.size(); ++i)
+        if (lines.at(i).contains(m))
+            found = i;
+    return found;
+}
+
+int lastRowid(Dialog d, const QStringList& columns)
+{
+    if (d != Dialog::PesquisaGlobal5)
+        return -1;
+    int found = -1;
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns.at(i).toUpper() == kRowid)
+            found = i;
+    return found;
+}
+
+struct SavedParam
+{
+    QString name;
+    QVariant value;
+    int type;
+};
+
+void restore(vorna::db::Param& p, const SavedParam& saved)
+{
+    const QVariant& v = saved.value;
+    if (v.isNull()) {
+        if (saved.type == 0)
+            return; // never given a value: stays so
+        p.clear();
+        p.setDataType(saved.type);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        p.setAsInteger(v.toLongLong());
+        break;
+    case QMetaType::Double:
+        p.setAsFloat(v.toDouble());
+        break;
+    case QMetaType::QDate:
+        p.setAsDate(v.toDate());
+        break;
+    case QMetaType::QDateTime:
+        p.setAsDateTime(v.toDateTime());
+        break;
+    default:
+        p.setAsString(v.toString());
+        break;
+    }
+}
+
+} // namespace
+
+CallerError::CallerError(const QString& message) : std::invalid_argument(message.toStdString()) {}
+
+QString trimmed(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin).unicode() <= 32)
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= 32)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+QString quoteName(const QString& name)
+{
+    QString inner = name;
+    inner.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + inner + u'"';
+}
+
+int columnIndex(int position, int columnCount)
+{
+    if (position < 1 || position > columnCount)
+        throw CallerError(
+            QStringLiteral("Column position %1 is outside 1 to %2").arg(position).arg(columnCount));
+    return position - 1;
+}
+
+void setStatementKeepingValues(vorna::db::Query& q, const QStringList& lines)
+{
+    QList<SavedParam> saved;
+    for (const QString& name : q.paramNames()) {
+        const vorna::db::Param& p = q.paramByName(name);
+        saved.append({name, p.value(), p.dataType()});
+    }
+    q.setSql(lines);
+    const QStringList now = q.paramNames();
+    for (const SavedParam& s : saved) {
+        for (const QString& name : now) {
+            if (name.compare(s.name, Qt::CaseInsensitive) == 0) {
+                restore(q.paramByName(name), s);
+                break;
+            }
+        }
+    }
+}
+
+// ---- TF_PesquisaGlobal ----
+
+QString wordSearchValue(const QString& typed, WordMode mode)
+{
+    const QString w = trimmed(typed.toUpper());
+    switch (mode) {
+    case WordMode::Conteudo:
+        return u'%' + w + u'%';
+    case WordMode::IniciadoPor:
+        return w + u'%';
+    case WordMode::FinalizadoPor:
+        return u'%' + w;
+    }
+    return w;
+}
+
+void bindWordSearch(vorna::db::Query& q, const QString& typed, WordMode mode)
+{
+    q.paramByName(QLatin1String(kWordSearchParam)).setAsString(wordSearchValue(typed, mode));
+}
+
+QString statementText(const QStringList& lines)
+{
+    QString s;
+    for (const QString& line : lines)
+        s += line + QStringLiteral("\r\n");
+    return s;
+}
+
+QString sortedStatementText(const QString& s, const QString& fieldName)
+{
+    const qsizetype where = s.indexOf(QLatin1String("where"), 0, Qt::CaseInsensitive);
+    const qsizetype orderBy = s.indexOf(QLatin1String("order by"), 0, Qt::CaseInsensitive);
+    const qsizetype end = s.endsWith(QLatin1String("\r\n")) ? s.size() - 2 : s.size();
+
+    QString head = s;
+    QString whereText;
+    QString orderText;
+    if (where >= 0) {
+        head = s.left(where);
+        whereText = part(s, where + 6, orderBy >= 0 ? orderBy : end);
+    } else if (orderBy >= 0) {
+        head = s.left(orderBy);
+    }
+    if (orderBy >= 0)
+        orderText = part(s, orderBy + 9, end);
+
+    QString text = head;
+    if (!whereText.isEmpty())
+        text += QStringLiteral(" where ") + trimmed(whereText);
+    const QString q = quoteName(fieldName);
+    const bool nowAscending = s.contains(QStringLiteral(" order by ") + q + kAsc) || orderText == q;
+    text += QStringLiteral(" order by ") + q + (nowAscending ? kDesc : kAsc);
+    return text;
+}
+
+SortRewrite sortByColumn(const QStringList& lines, const QString& fieldName)
+{
+    return {lines, {sortedStatementText(statementText(lines), fieldName)}};
+}
+
+// ---- TF_PesquisaGlobal2 and TF_PesquisaGlobal5 ----
+
+QStringList layoutLines(const QString& sql)
+{
+    return {QStringLiteral("SELECT * FROM ("), sql, QLatin1String(kDerivedTableEnd),
+            QLatin1String(kWhereMarker), QLatin1String(kOrderMarker)};
+}
+
+QStringList operators(Dialog d)
+{
+    static const QStringList comparisons = {QStringLiteral("="), QStringLiteral("<"),  QStringLiteral("<="),
+                                            QStringLiteral(">"), QStringLiteral(">="), QStringLiteral("<>")};
+    if (d == Dialog::PesquisaGlobal2)
+        return QStringList{QStringLiteral("Contendo"), QStringLiteral("Iniciado"),
+                           QStringLiteral("Finalizado")} +
+               comparisons;
+    return QStringList{QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("Contendo")} +
+           comparisons;
+}
+
+int operatorIndex(Dialog d, int defaultOperator)
+{
+    const int count = int(operators(d).size());
+    if (defaultOperator < 1 || defaultOperator > count)
+        throw CallerError(
+            QStringLiteral("DefaultOperator %1 is outside 1 to %2").arg(defaultOperator).arg(count));
+    return defaultOperator - 1;
+}
+
+ColumnList columnList(Dialog d, const QStringList& columns, int defaultField)
+{
+    if (defaultField < 1 || defaultField > columns.size())
+        throw CallerError(
+            QStringLiteral("DefaultField %1 is outside 1 to %2").arg(defaultField).arg(columns.size()));
+    ColumnList list{columns, defaultField - 1};
+    const int rowid = lastRowid(d, columns);
+    if (rowid >= 0) {
+        if (list.selected == rowid)
+            throw CallerError(QStringLiteral("DefaultField %1 names the ROWID column").arg(defaultField));
+        list.entries.removeAt(rowid);
+        if (list.selected > rowid)
+            --list.selected;
+    }
+    return list;
+}
+
+QList<int> hiddenColumns(Dialog d, const QStringList& columns)
+{
+    QList<int> hidden;
+    if (d != Dialog::PesquisaGlobal5)
+        return hidden;
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns.at(i).toUpper() == kRowid)
+            hidden << i;
+    return hidden;
+}
+
+QString columnName(const QStringList& columns, const QString& name)
+{
+    if (columns.contains(name))
+        return name;
+    const QString wanted = trimmed(name);
+    if (columns.contains(wanted))
+        return wanted;
+    QStringList matches;
+    for (const QString& c : columns)
+        if (c.compare(wanted, Qt::CaseInsensitive) == 0)
+            matches << c;
+    if (matches.size() == 1)
+        return matches.first();
+    if (matches.isEmpty())
+        throw CallerError(QStringLiteral("The statement has no column named '%1'").arg(name));
+    throw CallerError(QStringLiteral("Several columns of the statement are named '%1'").arg(name));
+}
+
+Predicate predicado(const QString& operatorText, const QString& word)
+{
+    const QString w = trimmed(word);
+    if (operatorText == QLatin1String("Contendo"))
+        return {QStringLiteral("LIKE"), u'%' + w + u'%'};
+    if (operatorText == QLatin1String("Iniciado"))
+        return {QStringLiteral("LIKE"), w + u'%'};
+    if (operatorText == QLatin1String("Finalizado"))
+        return {QStringLiteral("LIKE"), u'%' + w};
+    // Only the listed comparisons may become statement text.
+    if (!operators(Dialog::PesquisaGlobal2).mid(3).contains(operatorText))
+        throw CallerError(QStringLiteral("Unknown search operator '%1'").arg(operatorText));
+    return {operatorText, w};
+}
+
+Filter searchFilter(const QStringList& columns, const QString& column, CaseMode mode,
+                    const QString& operatorText, const QString& typedWord)
+{
+    const QString quoted = quoteName(columnName(columns, column));
+    QString expression;
+    QString word;
+    switch (mode) {
+    case CaseMode::Maiusculas:
+        expression = QStringLiteral("Upper(") + quoted + u')';
+        word = typedWord.toUpper();
+        break;
+    case CaseMode::Minusculas:
+        expression = QStringLiteral("Lower(") + quoted + u')';
+        word = typedWord.toLower();
+        break;
+    case CaseMode::Identico:
+        expression = quoted;
+        word = typedWord;
+        break;
+    }
+    const Predicate p = predicado(operatorText, word);
+    return {QStringLiteral("WHERE ") + expression + u' ' + p.comparison + QStringLiteral(" :") +
+                QLatin1String(kPalavraParam),
+            p.value};
+}
+
+QStringList withFilter(const QStringList& lines, const QString& filterLine)
+{
+    const int where = lastLineContaining(lines, kWhereMarker);
+    const int order = lastLineContaining(lines, kOrderMarker);
+    if (where < 0 || order <= where)
+        throw CallerError(
+            QStringLiteral("Not a search statement: the where and order markers are missing or misplaced"));
+    QStringList out = lines.mid(0, where);
+    out << QLatin1String(kWhereMarker) << filterLine;
+    out += lines.mid(order);
+    return out;
+}
+
+QStringList withOrder(const QStringList& lines, const QStringList& columns, const QString& column)
+{
+    const int order = lastLineContaining(lines, kOrderMarker);
+    if (order < 0)
+        throw CallerError(QStringLiteral("Not a search statement: the order marker is missing"));
+    QStringList out = lines.mid(0, order);
+    out << QLatin1String(kOrderMarker)
+        << QStringLiteral("ORDER BY ") + quoteName(columnName(columns, column));
+    return out;
+}
+
+QStringList withInitialOrder(const QStringList& lines, const QStringList& columns, const QString& orderField)
+{
+    if (orderField.isEmpty())
+        return lines;
+    return withOrder(lines, columns, orderField);
+}
+
+void applyFilter(vorna::db::Query& q, const Filter& filter)
+{
+    setStatementKeepingValues(q, withFilter(q.sql(), filter.line));
+    q.paramByName(QLatin1String(kPalavraParam)).setAsString(filter.value);
+}
+
+void applyOrder(vorna::db::Query& q, const QStringList& columns, const QString& column)
+{
+    setStatementKeepingValues(q, withOrder(q.sql(), columns, column));
+}
+
+AfterSearch afterSearch(int rowCount)
+{
+    if (rowCount <= 0)
+        return AfterSearch::Nothing;
+    return rowCount == 1 ? AfterSearch::ConfirmRow : AfterSearch::StayOnFirstRow;
+}
+
+} // namespace vorna::search

@@ -1,0 +1,239 @@
+#pragma once
+
+// The statement texts and bind values of the search dialogs (TF_PesquisaGlobal,
+// TF_PesquisaGlobal2, TF_PesquisaGlobal5), without widgets: the dialogs, tools and benchmarks
+// all build their statements here. Everything returns text or values; nothing opens a query.
+//
+// Two rules hold for every text made here:
+// - A word typed by the operator reaches the database only as a bind value, never inside a
+//   statement's text; "%" and "_" in it keep their LIKE meaning.
+// - A column name put into a statement is one of the names the engine reported for the
+//   statement's columns (vorna::db::Query::fieldNames(): PostgreSQL reports unquoted names in
+//   lower case, Oracle in upper case, SQLite as written), in double quotes with any double
+//   quote inside it doubled.
+//
+// Caller errors (a position outside its list, an operator or column not offered, lines that
+// are not a search layout) throw CallerError before any text reaches the database.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+namespace vorna::db {
+class Query;
+}
+
+namespace vorna::search {
+
+// A search dialog used against its contract. what() is UTF-8 English text for the developer
+// of the calling screen; the operator never sees it unless a dialog lets it escape.
+class CallerError : public std::invalid_argument
+{
+public:
+    explicit CallerError(const QString& message);
+};
+
+// Leading and trailing characters with codes up to 32 (blanks, line breaks, control codes)
+// removed; inner ones kept.
+QString trimmed(const QString& text);
+
+// The name in double quotes, a double quote inside it doubled: ab"c -> "ab""c".
+QString quoteName(const QString& name);
+
+// The 0-based column of a 1-based position among columnCount columns: for ResultField (all
+// dialogs) and GetResults (TF_PesquisaGlobal). A position outside 1 to columnCount throws
+// CallerError; GetResults then returns nothing and keeps the last confirmed row.
+int columnIndex(int position, int columnCount);
+
+// Replaces the statement's lines and gives every parameter of the new text that the old text
+// also had its value back (found by name, case ignored). Query::setSql alone forgets them.
+// A parameter that was never given a value (null without a declared type) stays without one.
+// An open query is closed first; opening it again is the caller's job.
+void setStatementKeepingValues(vorna::db::Query& q, const QStringList& lines);
+
+// ---------------------------------------------------------------------------------------------
+// TF_PesquisaGlobal: the caller's statement with the word as the parameter :WordSearch, and
+// the re-sort by a clicked column title.
+
+// The parameter the caller's statement compares the word with (written ":WordSearch").
+inline constexpr const char* kWordSearchParam = "WordSearch";
+
+// The search mode of the radio buttons "Conteúdo", "Iniciado por", "Finalizado por".
+enum class WordMode
+{
+    Conteudo,      // "%" + W + "%"
+    IniciadoPor,   // W + "%"
+    FinalizadoPor, // "%" + W
+};
+
+// The value of :WordSearch for a typed word: W is the word in upper case, then trimmed (see
+// trimmed()), one value however many blanks it holds inside. An empty word gives "%%", "%" or
+// "%", which lists every row whose compared column is not null.
+QString wordSearchValue(const QString& typed, WordMode mode);
+
+// Sets :WordSearch of the statement from the typed word. Throws vorna::db::DbError when the
+// statement has no such parameter.
+void bindWordSearch(vorna::db::Query& q, const QString& typed, WordMode mode);
+
+// The statement's full text S as the re-sort reads it: every line followed by carriage
+// return and line feed (so S ends with one); empty for no lines.
+QString statementText(const QStringList& lines);
+
+// The text after a click on the title of the column named fieldName, from the full text S:
+// 1. The first "where" and the first "order by" anywhere in S, case ignored (inside a
+//    sub-select, a literal or a longer word alike).
+// 2. The where-text starts 6 characters after "where", the order-text 9 after "order by"; each
+//    runs to the end of S without its final line break, except that a where-text followed by
+//    "order by" ends where "order by" starts. The head is S up to "where", else up to
+//    "order by", else all of S. A part whose end lies before its start is empty.
+// 3. New text: the head; then, when the where-text is not empty, " where " and the where-text
+//    trimmed; then " order by " + Q + the direction, where Q = quoteName(fieldName).
+// 4. Direction: " DESC /* ORDER DESC */" when S contains " order by " + Q +
+//    " ASC /* ORDER ASC */" (case kept) or when the order-text is exactly Q; otherwise
+//    " ASC /* ORDER ASC */". So clicks on one title give ascending, descending, ascending...;
+//    a click on another title ascending.
+// Decision on the order-text exactly Q (a caller's statement ending in "order by Q", already
+// ascending by that column): the first click sorts descending, as a second click on a sorted
+// title does. Appending nothing would bring back the engine's own row order, which differs
+// between engines and tells the operator nothing.
+// The statement's own where condition survives (parameters included); its order by goes.
+// Nothing here checks the result: a statement whose first "where" or "order by" sits inside
+// a sub-select may come out invalid, and the database refuses it when it is opened.
+QString sortedStatementText(const QString& fullText, const QString& fieldName);
+
+// One re-sort for the dialog: the lines to give the query and those to put back when opening
+// them fails (the dialog then says "Erro no filtro!", restores, reopens and ends quietly).
+struct SortRewrite
+{
+    QStringList previous; // the statement's lines before the click, as they were
+    QStringList lines;    // one item: sortedStatementText(statementText(previous), fieldName)
+};
+SortRewrite sortByColumn(const QStringList& lines, const QString& fieldName);
+
+// ---------------------------------------------------------------------------------------------
+// TF_PesquisaGlobal2 and TF_PesquisaGlobal5: the caller's statement wrapped in an outer select
+// with a filter line and an order line, each found by its marker comment.
+
+enum class Dialog
+{
+    PesquisaGlobal2,
+    PesquisaGlobal5, // operator list in another order; ROWID columns left out and hidden
+};
+
+// The case mode of the radio buttons "&Maiúsculas", "Mi&núsculas", "&Idêntico".
+enum class CaseMode
+{
+    Maiusculas, // Upper("column"), the word in upper case
+    Minusculas, // Lower("column"), the word in lower case
+    Identico,   // "column", the word as typed
+};
+
+inline constexpr const char* kWhereMarker = "/* Clausula WHERE */";
+inline constexpr const char* kOrderMarker = "/* Clausula ORDER BY */";
+// The text bind parameter that carries the word in the filter line (":palavra_pesquisa").
+// A caller's statement must not use this name itself.
+inline constexpr const char* kPalavraParam = "palavra_pesquisa";
+// The macro of the line closing the sub-select: ")" on Oracle and SQLite, ") pesquisa" on
+// PostgreSQL, which requires an alias. vorna::db::Query expands it for its engine when it runs
+// (Fragment::DerivedTableEnd), so one text serves every engine.
+inline constexpr const char* kDerivedTableEnd = "{DERIVED_TABLE_END}";
+
+// The statement of a new use, five items:
+//   "SELECT * FROM (", sql (one item, whatever lines it spans), kDerivedTableEnd,
+//   kWhereMarker, kOrderMarker.
+// TF_PesquisaGlobal5's initial order column goes on with withInitialOrder() once the
+// statement's columns are known (open these lines, read the reported names, apply, open again).
+// Give the lines to Query::setSql as a list, never joined, so that the caller's statement
+// stays one item.
+QStringList layoutLines(const QString& sql);
+
+// The operator list, in the dialog's own order:
+//   PesquisaGlobal2: "Contendo", "Iniciado", "Finalizado", "=", "<", "<=", ">", ">=", "<>"
+//   PesquisaGlobal5: "Iniciado", "Finalizado", "Contendo", "=", "<", "<=", ">", ">=", "<>"
+QStringList operators(Dialog d);
+
+// The 0-based entry of operators(d) that DefaultOperator (1-based) selects. Outside 1 to 9:
+// CallerError.
+int operatorIndex(Dialog d, int defaultOperator);
+
+// The column list of the search bar and its selected entry.
+struct ColumnList
+{
+    QStringList entries; // the reported column names in column order; PesquisaGlobal5 without ROWID
+    int selected = -1;   // 0-based entry that DefaultField selects
+};
+
+// From the reported names and DefaultField (1-based among all of them, ROWID included).
+// PesquisaGlobal5 takes out the last column whose name in upper case is ROWID (only that
+// one); DefaultField keeps naming the same column. CallerError when DefaultField is outside
+// 1 to columns.size() or, in PesquisaGlobal5, names that ROWID column.
+ColumnList columnList(Dialog d, const QStringList& columns, int defaultField);
+
+// 0-based columns the grid hides: in PesquisaGlobal5 every column whose name in upper case is
+// ROWID (after every opening, searches and title clicks included); none in PesquisaGlobal2.
+QList<int> hiddenColumns(Dialog d, const QStringList& columns);
+
+// The reported name that name stands for: the same name, else the only one equal to it
+// trimmed with case ignored (a caller's "NOME" for PostgreSQL's "nome"). CallerError when
+// none or several match: an empty column box, or an order column the statement lacks.
+QString columnName(const QStringList& columns, const QString& name);
+
+// Predicado: the comparison for an operator text of either list and a word, and the value of
+// the word's parameter. The word is trimmed first (one value, inner blanks kept):
+//   "Contendo" -> LIKE, "%" + word + "%";  "Iniciado" -> LIKE, word + "%";
+//   "Finalizado" -> LIKE, "%" + word;  "=", "<", "<=", ">", ">=", "<>" -> itself, word.
+// Any other operator text (an empty operator box) throws CallerError.
+struct Predicate
+{
+    QString comparison;
+    QString value;
+};
+Predicate predicado(const QString& operatorText, const QString& word);
+
+// The filter line of a search and the value to bind to kPalavraParam as text:
+//   "WHERE " + expression + " " + comparison + " :palavra_pesquisa"
+// with the expression and the word's case from the case mode (the word converted, then
+// trimmed by predicado). The column is resolved with columnName(). On PostgreSQL the value is
+// text: Upper/Lower of a number column, LIKE on one or "=" against one are refused there,
+// while Oracle converts.
+struct Filter
+{
+    QString line;
+    QString value;
+};
+Filter searchFilter(const QStringList& columns, const QString& column, CaseMode mode,
+                    const QString& operatorText, const QString& typedWord);
+
+// The search step's line surgery: with w the last line containing kWhereMarker and o the last
+// containing kOrderMarker, lines w to o - 1 (the marker and any earlier filter line) are
+// replaced by the marker and filterLine; the order marker and what follows stay. CallerError
+// when a marker is missing or the order marker does not come after the where marker.
+QStringList withFilter(const QStringList& lines, const QString& filterLine);
+
+// The order step's line surgery: the last line containing kOrderMarker and every line after
+// it are replaced by kOrderMarker and "ORDER BY " + quoteName(columnName(columns, column)).
+// Always ascending; the filter line stays. CallerError when the marker is missing.
+QStringList withOrder(const QStringList& lines, const QStringList& columns, const QString& column);
+
+// TF_PesquisaGlobal5's OrderField on the lines of a new use: unchanged when it is empty (no
+// order line), else withOrder() with it, so that the caller's spelling becomes the reported name
+// ("CODIGO" on PostgreSQL's "codigo"). Blanks only, or a name the statement lacks: CallerError.
+QStringList withInitialOrder(const QStringList& lines, const QStringList& columns, const QString& orderField);
+
+// The two steps on a query: its lines replaced as above, the other parameters' values kept
+// (setStatementKeepingValues), and for a search kPalavraParam set to the filter's value. The
+// query is left closed; opening it, and what a refused text means, is the dialog's job.
+void applyFilter(vorna::db::Query& q, const Filter& filter);
+void applyOrder(vorna::db::Query& q, const QStringList& columns, const QString& column);
+
+// What TF_PesquisaGlobal5 does after a search, by the number of rows listed.
+enum class AfterSearch
+{
+    Nothing,        // no row
+    ConfirmRow,     // exactly one: press OK, the dialog returns that row
+    StayOnFirstRow, // two or more: the first row is current and the event ends quietly
+};
+AfterSearch afterSearch(int rowCount);
+
+} // namespace vorna::search
