@@ -116,6 +116,14 @@ SortRewrite sortByColumn(const QStringList& lines, const QString& fieldName);
 // TF_PesquisaGlobal2 and TF_PesquisaGlobal5: the caller's statement wrapped in an outer select
 // with a filter line and an order line, each found by its marker comment.
 
+// What a use of a word-search dialog offers: pgSingle a plain list, pgWordSearch the list with
+// the search bar. The values are the callers' (0 and 1).
+enum pgStyle : int
+{
+    pgSingle = 0,
+    pgWordSearch = 1,
+};
+
 enum class Dialog
 {
     PesquisaGlobal2,
