@@ -488,6 +488,9 @@ void TstSearchSql::callerErrors()
     QCOMPARE(operatorIndex(Dialog::PesquisaGlobal2, 9), 8);
     QCOMPARE(columnList(Dialog::PesquisaGlobal5, columns, 3).selected, 1);
     QCOMPARE(withInitialOrder(layout, columns, ""), layout);
+    // The probe for the reported names lists no row and keeps both markers.
+    QCOMPARE(withNoRows(layout),
+             layoutWith({"/* Clausula WHERE */", "WHERE 1 = 0", "/* Clausula ORDER BY */"}));
     QCOMPARE(withInitialOrder(layout, {"codigo", "nome"}, "NOME").last(),
              QStringLiteral("ORDER BY \"nome\""));
 }
