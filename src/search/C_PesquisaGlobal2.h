@@ -31,7 +31,7 @@ public:
 
     // Show: the word box takes the focus when the search bar is offered.
     void FormShow(QObject* sender) override;
-    // The search (step B).
+    // The search: the filter line of the bar's choices, the statement reopened.
     virtual void B_PesquisaClick(QObject* sender);
 
 protected:

@@ -36,7 +36,7 @@ public:
     // Show: with the search bar, the word box takes the focus with its text selected;
     // otherwise the list takes it.
     void FormShow(QObject* sender) override;
-    // The search (step B), then the match count rule: one row confirms the dialog, two or more
+    // The search, then the match count rule: one row confirms the dialog, two or more
     // make the first row current and end the event quietly.
     virtual void B_LocalizaClick(QObject* sender);
     // B_Localiza enabled exactly while the word box is not empty.

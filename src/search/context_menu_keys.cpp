@@ -38,7 +38,8 @@ ContextMenuKeys::ContextMenuKeys(QWidget& window) : QObject(&window), m_window(w
 
 ContextMenuKeys::~ContextMenuKeys()
 {
-    qApp->removeEventFilter(this);
+    if (qApp)
+        qApp->removeEventFilter(this);
 }
 
 void ContextMenuKeys::setContextMenu(QWidget* control, QMenu* menu)

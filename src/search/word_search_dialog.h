@@ -87,10 +87,10 @@ protected:
     // Whether the current use offers the search bar.
     bool offersSearchBar() const { return m_offersSearchBar; }
 
-    // Step B: the filter line of the bar's choices after the where marker, the word as its
+    // The search: the filter line of the bar's choices after the where marker, the word as its
     // value, the statement reopened; the order line stays. Hourglass meanwhile.
     void search();
-    // Step D: the order line for the clicked column; the filter line stays.
+    // A title click: the order line for the clicked column; the filter line stays.
     void orderBy(const QString& field);
 
     // The handlers every dialog shares; the search button's and Localizar1's are the
