@@ -99,11 +99,11 @@ QVariant WordSearchDialog::open(const QString& sql, int resultField, int default
     Query->open();
     m_columns = Query->fieldNames();
 
-    m_offersSearchBar = style == pgWordSearch;
-    m_controls.searchButton->setVisible(m_offersSearchBar);
-    m_controls.Panel1->setVisible(m_offersSearchBar);
-    m_controls.Pesquisar1->setEnabled(m_offersSearchBar);
-    if (m_offersSearchBar) {
+    const bool searchBar = style == pgWordSearch;
+    m_controls.searchButton->setVisible(searchBar);
+    m_controls.Panel1->setVisible(searchBar);
+    m_controls.Pesquisar1->setEnabled(searchBar);
+    if (searchBar) {
         m_searchBar->setColumns(columnList(m_kind, m_columns, defaultField));
         m_searchBar->selectOperator(defaultOperator);
     }

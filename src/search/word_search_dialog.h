@@ -84,9 +84,6 @@ protected:
     QVariant open(const QString& sql, int resultField, int defaultField, int defaultOperator, pgStyle style,
                   const QString& orderField);
 
-    // Whether the current use offers the search bar.
-    bool offersSearchBar() const { return m_offersSearchBar; }
-
     // The search: the filter line of the bar's choices after the where marker, the word as its
     // value, the statement reopened; the order line stays. Hourglass meanwhile.
     void search();
@@ -107,7 +104,6 @@ private:
     Controls m_controls;
     std::unique_ptr<SearchBar> m_searchBar;
     QStringList m_columns;
-    bool m_offersSearchBar = false;
 };
 
 } // namespace vorna::search
