@@ -77,6 +77,8 @@ void restore(vorna::db::Param& p, const SavedParam& saved)
         p.setAsString(v.toString());
         break;
     }
+    // A value bound without a type of its own keeps going so.
+    p.setDataType(saved.type);
 }
 
 } // namespace
@@ -283,15 +285,16 @@ Filter searchFilter(const QStringList& columns, const QString& column, CaseMode 
                     const QString& operatorText, const QString& typedWord)
 {
     const QString quoted = quoteName(columnName(columns, column));
+    const QString asText = quoted + QLatin1String(kAsText);
     QString expression;
     QString word;
     switch (mode) {
     case CaseMode::Maiusculas:
-        expression = QStringLiteral("Upper(") + quoted + u')';
+        expression = QStringLiteral("Upper(") + asText + u')';
         word = typedWord.toUpper();
         break;
     case CaseMode::Minusculas:
-        expression = QStringLiteral("Lower(") + quoted + u')';
+        expression = QStringLiteral("Lower(") + asText + u')';
         word = typedWord.toLower();
         break;
     case CaseMode::Identico:
@@ -300,9 +303,12 @@ Filter searchFilter(const QStringList& columns, const QString& column, CaseMode 
         break;
     }
     const Predicate p = predicado(operatorText, word);
+    const bool like = p.comparison == QLatin1String("LIKE");
+    if (mode == CaseMode::Identico && like)
+        expression = asText;
     return {QStringLiteral("WHERE ") + expression + u' ' + p.comparison + QStringLiteral(" :") +
                 QLatin1String(kPalavraParam),
-            p.value};
+            p.value, mode != CaseMode::Identico || like};
 }
 
 QStringList withFilter(const QStringList& lines, const QString& filterLine)
@@ -336,10 +342,18 @@ QStringList withInitialOrder(const QStringList& lines, const QStringList& column
     return withOrder(lines, columns, orderField);
 }
 
+QStringList withNoRows(const QStringList& lines)
+{
+    return withFilter(lines, QStringLiteral("WHERE 1 = 0"));
+}
+
 void applyFilter(vorna::db::Query& q, const Filter& filter)
 {
     setStatementKeepingValues(q, withFilter(q.sql(), filter.line));
-    q.paramByName(QLatin1String(kPalavraParam)).setAsString(filter.value);
+    vorna::db::Param& p = q.paramByName(QLatin1String(kPalavraParam));
+    p.setAsString(filter.value);
+    if (!filter.asText)
+        p.setDataType(0); // the engine gives it the compared column's type
 }
 
 void applyOrder(vorna::db::Query& q, const QStringList& columns, const QString& column)

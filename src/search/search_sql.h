@@ -48,8 +48,9 @@ int columnIndex(int position, int columnCount);
 
 // Replaces the statement's lines and gives every parameter of the new text that the old text
 // also had its value back (found by name, case ignored). Query::setSql alone forgets them.
-// A parameter that was never given a value (null without a declared type) stays without one.
-// An open query is closed first; opening it again is the caller's job.
+// A parameter that was never given a value (null without a declared type) stays without one;
+// each keeps its declared type, none included. An open query is closed first; opening it
+// again is the caller's job.
 void setStatementKeepingValues(vorna::db::Query& q, const QStringList& lines);
 
 // ---------------------------------------------------------------------------------------------
@@ -114,6 +115,14 @@ SortRewrite sortByColumn(const QStringList& lines, const QString& fieldName);
 // ---------------------------------------------------------------------------------------------
 // TF_PesquisaGlobal2 and TF_PesquisaGlobal5: the caller's statement wrapped in an outer select
 // with a filter line and an order line, each found by its marker comment.
+
+// What a use of a word-search dialog offers: pgSingle a plain list, pgWordSearch the list with
+// the search bar. The values are the callers' (0 and 1).
+enum pgStyle : int
+{
+    pgSingle = 0,
+    pgWordSearch = 1,
+};
 
 enum class Dialog
 {
@@ -191,16 +200,26 @@ struct Predicate
 };
 Predicate predicado(const QString& operatorText, const QString& word);
 
-// The filter line of a search and the value to bind to kPalavraParam as text:
+// The macro written right after a column where it is compared as text: nothing on Oracle and
+// SQLite, which convert numbers and dates by themselves, "::text" on PostgreSQL, which refuses
+// Upper(), Lower() or LIKE on a number column (Fragment::AsText).
+inline constexpr const char* kAsText = "{AS_TEXT}";
+
+// The filter line of a search and the value to bind to kPalavraParam:
 //   "WHERE " + expression + " " + comparison + " :palavra_pesquisa"
 // with the expression and the word's case from the case mode (the word converted, then
-// trimmed by predicado). The column is resolved with columnName(). On PostgreSQL the value is
-// text: Upper/Lower of a number column, LIKE on one or "=" against one are refused there,
-// while Oracle converts.
+// trimmed by predicado); the column is resolved with columnName().
+//   Maiusculas: Upper("column"{AS_TEXT})    Minusculas: Lower("column"{AS_TEXT})
+//   Identico:   "column"{AS_TEXT} with the LIKE operators, the bare "column" with =, <, ...
+// So "Contendo" finds a number column's rows on every engine, while a comparison in Identico
+// mode compares with the column's own type: the value then goes without a type of its own
+// (asText false), and a word that is not a number, against a number column, is the
+// database's error.
 struct Filter
 {
     QString line;
     QString value;
+    bool asText = true; // bound as text; otherwise typed by the column it is compared with
 };
 Filter searchFilter(const QStringList& columns, const QString& column, CaseMode mode,
                     const QString& operatorText, const QString& typedWord);
@@ -220,6 +239,10 @@ QStringList withOrder(const QStringList& lines, const QStringList& columns, cons
 // order line), else withOrder() with it, so that the caller's spelling becomes the reported name
 // ("CODIGO" on PostgreSQL's "codigo"). Blanks only, or a name the statement lacks: CallerError.
 QStringList withInitialOrder(const QStringList& lines, const QStringList& columns, const QString& orderField);
+
+// The lines with a filter that lists no row ("WHERE 1 = 0"): opened, they give the reported
+// column names without reading the caller's rows (for withInitialOrder).
+QStringList withNoRows(const QStringList& lines);
 
 // The two steps on a query: its lines replaced as above, the other parameters' values kept
 // (setStatementKeepingValues), and for a search kPalavraParam set to the filter's value. The

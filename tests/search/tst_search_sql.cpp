@@ -187,7 +187,7 @@ void TstSearchSql::layoutSteps_data()
     const QStringList upper{"CODIGO", "NOME"};
     const QString where = "/* Clausula WHERE */";
     const QString orderMarker = "/* Clausula ORDER BY */";
-    const QString nomeContendo = "WHERE Upper(\"NOME\") LIKE :palavra_pesquisa";
+    const QString nomeContendo = "WHERE Upper(\"NOME\"{AS_TEXT}) LIKE :palavra_pesquisa";
 
     QTest::newRow("layout of a new use") << upper << QList<Step>{} << layoutWith({where, orderMarker}) << "";
     QTest::newRow("search: Maiúsculas, Contendo, lower-case word with blanks")
@@ -195,13 +195,17 @@ void TstSearchSql::layoutSteps_data()
         << layoutWith({where, nomeContendo, orderMarker}) << "%BOVINA%";
     QTest::newRow("search: Minúsculas, Iniciado")
         << upper << QList<Step>{search("NOME", "Iniciado", CaseMode::Minusculas, " PICANHA")}
-        << layoutWith({where, "WHERE Lower(\"NOME\") LIKE :palavra_pesquisa", orderMarker}) << "picanha%";
+        << layoutWith({where, "WHERE Lower(\"NOME\"{AS_TEXT}) LIKE :palavra_pesquisa", orderMarker})
+        << "picanha%";
     QTest::newRow("search: Idêntico, Finalizado")
         << upper << QList<Step>{search("NOME", "Finalizado", CaseMode::Identico, "Bovina ")}
-        << layoutWith({where, "WHERE \"NOME\" LIKE :palavra_pesquisa", orderMarker}) << "%Bovina";
+        << layoutWith({where, "WHERE \"NOME\"{AS_TEXT} LIKE :palavra_pesquisa", orderMarker}) << "%Bovina";
     QTest::newRow("search: Idêntico, <>")
         << upper << QList<Step>{search("CODIGO", "<>", CaseMode::Identico, " 10 ")}
         << layoutWith({where, "WHERE \"CODIGO\" <> :palavra_pesquisa", orderMarker}) << "10";
+    QTest::newRow("search: Maiúsculas, = compares as text too")
+        << upper << QList<Step>{search("CODIGO", "=", CaseMode::Maiusculas, "a1")}
+        << layoutWith({where, "WHERE Upper(\"CODIGO\"{AS_TEXT}) = :palavra_pesquisa", orderMarker}) << "A1";
     QTest::newRow("two searches leave one filter line")
         << upper
         << QList<Step>{search("CODIGO", "=", CaseMode::Maiusculas, "x"),
@@ -223,7 +227,7 @@ void TstSearchSql::layoutSteps_data()
         << layoutWith({where, orderMarker, "ORDER BY \"nome\""}) << "";
     QTest::newRow("search column in the reported spelling")
         << QStringList{"codigo", "nome"} << QList<Step>{search("nome", "Contendo", CaseMode::Maiusculas, "a")}
-        << layoutWith({where, "WHERE Upper(\"nome\") LIKE :palavra_pesquisa", orderMarker}) << "%A%";
+        << layoutWith({where, "WHERE Upper(\"nome\"{AS_TEXT}) LIKE :palavra_pesquisa", orderMarker}) << "%A%";
     QTest::newRow("quote in a column name doubled")
         << QStringList{"A\"B"} << QList<Step>{search("A\"B", "=", CaseMode::Identico, "1"), order("A\"B")}
         << layoutWith({where, "WHERE \"A\"\"B\" = :palavra_pesquisa", orderMarker, "ORDER BY \"A\"\"B\""})
@@ -388,20 +392,28 @@ void TstSearchSql::derivedTableEnd_data()
 {
     QTest::addColumn<vorna::db::Engine>("engine");
     QTest::addColumn<QString>("text");
-    QTest::newRow("SQLite") << vorna::db::Engine::Sqlite << "SELECT * FROM (\nselect 1 x\n)";
-    QTest::newRow("Oracle") << vorna::db::Engine::Oracle << "SELECT * FROM (\nselect 1 x\n)";
-    QTest::newRow("ODBC") << vorna::db::Engine::Odbc << "SELECT * FROM (\nselect 1 x\n)";
-    QTest::newRow("PostgreSQL: an alias")
-        << vorna::db::Engine::PostgreSql << "SELECT * FROM (\nselect 1 x\n) pesquisa";
+    QTest::addColumn<QString>("filter");
+    const QString bare = "WHERE Upper(\"N\") LIKE :palavra_pesquisa";
+    QTest::newRow("SQLite") << vorna::db::Engine::Sqlite << "SELECT * FROM (\nselect 1 x\n)" << bare;
+    QTest::newRow("Oracle") << vorna::db::Engine::Oracle << "SELECT * FROM (\nselect 1 x\n)" << bare;
+    QTest::newRow("ODBC") << vorna::db::Engine::Odbc << "SELECT * FROM (\nselect 1 x\n)" << bare;
+    QTest::newRow("PostgreSQL: an alias, a cast to text")
+        << vorna::db::Engine::PostgreSql << "SELECT * FROM (\nselect 1 x\n) pesquisa"
+        << "WHERE Upper(\"N\"::text) LIKE :palavra_pesquisa";
 }
 
+// The two engine fragments of the layout: the sub-select's end and a column read as text.
 void TstSearchSql::derivedTableEnd()
 {
     QFETCH(vorna::db::Engine, engine);
     QFETCH(QString, text);
+    QFETCH(QString, filter);
+    const vorna::db::Dialect& dialect = vorna::db::Dialect::forEngine(engine);
     const QStringList lines = layoutLines("select 1 x");
-    const QString expanded = vorna::db::Dialect::forEngine(engine).expandMacros(lines.join('\n'));
-    QCOMPARE(expanded, text + "\n/* Clausula WHERE */\n/* Clausula ORDER BY */");
+    QCOMPARE(dialect.expandMacros(lines.join('\n')),
+             text + "\n/* Clausula WHERE */\n/* Clausula ORDER BY */");
+    const Filter f = searchFilter({"N"}, "N", CaseMode::Maiusculas, "Contendo", "a");
+    QCOMPARE(dialect.expandMacros(f.line), filter);
 }
 
 void TstSearchSql::afterSearchRule_data()
@@ -476,6 +488,9 @@ void TstSearchSql::callerErrors()
     QCOMPARE(operatorIndex(Dialog::PesquisaGlobal2, 9), 8);
     QCOMPARE(columnList(Dialog::PesquisaGlobal5, columns, 3).selected, 1);
     QCOMPARE(withInitialOrder(layout, columns, ""), layout);
+    // The probe for the reported names lists no row and keeps both markers.
+    QCOMPARE(withNoRows(layout),
+             layoutWith({"/* Clausula WHERE */", "WHERE 1 = 0", "/* Clausula ORDER BY */"}));
     QCOMPARE(withInitialOrder(layout, {"codigo", "nome"}, "NOME").last(),
              QStringLiteral("ORDER BY \"nome\""));
 }
@@ -513,7 +528,18 @@ void TstSearchSql::valuesSurviveANewText()
     applyFilter(q, searchFilter({"A"}, "A", CaseMode::Maiusculas, "Contendo", "cd"));
     applyOrder(q, {"A"}, "A");
     QCOMPARE(q.paramByName("palavra_pesquisa").value(), QVariant(QStringLiteral("%CD%")));
+    QCOMPARE(q.paramByName("palavra_pesquisa").dataType(), int(QMetaType::QString));
     QCOMPARE(q.paramNames().size(), 2);
+
+    // A comparison in Idêntico mode leaves the value's type to the column, also after a click.
+    const Filter identical = searchFilter({"A"}, "A", CaseMode::Identico, ">=", " 12 ");
+    QVERIFY(!identical.asText);
+    applyFilter(q, identical);
+    applyOrder(q, {"A"}, "A");
+    QCOMPARE(q.paramByName("palavra_pesquisa").value(), QVariant(QStringLiteral("12")));
+    QCOMPARE(q.paramByName("palavra_pesquisa").dataType(), 0);
+    QVERIFY(searchFilter({"A"}, "A", CaseMode::Identico, "Contendo", "1").asText);
+    QVERIFY(searchFilter({"A"}, "A", CaseMode::Minusculas, "=", "1").asText);
 }
 
 QTEST_GUILESS_MAIN(TstSearchSql)

@@ -105,6 +105,7 @@ QString productCount()
 
 Q_DECLARE_METATYPE(Step)
 Q_DECLARE_METATYPE(WordMode)
+Q_DECLARE_METATYPE(CaseMode)
 
 class TstSearchStatements : public QObject
 {
@@ -119,6 +120,8 @@ private slots:
     void singleTableSort_data();
     void singleTableSort();
     void subSelectCutIsRefused();
+    void numberColumn_data();
+    void numberColumn();
 
 private:
     std::unique_ptr<testplant::TestPlant> m_plant;
@@ -328,6 +331,53 @@ void TstSearchStatements::subSelectCutIsRefused()
     setStatementKeepingValues(q, r.previous);
     q.open();
     QCOMPARE(columnValues(q, 0), before);
+}
+
+void TstSearchStatements::numberColumn_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<CaseMode>("mode");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QStringList>("codes"); // "refused": the database's error on PostgreSQL
+
+    const QStringList all{"601", "602", "603", "604", "605", "606"};
+    QTest::newRow("Maiúsculas, Contendo") << "Contendo" << CaseMode::Maiusculas << " 60" << all;
+    QTest::newRow("Minúsculas, Iniciado") << "Iniciado" << CaseMode::Minusculas << "60" << all;
+    QTest::newRow("Idêntico, Finalizado") << "Finalizado" << CaseMode::Identico << "03" << QStringList{"603"};
+    QTest::newRow("Maiúsculas, = as text") << "=" << CaseMode::Maiusculas << "605" << QStringList{"605"};
+    QTest::newRow("Idêntico, = on the number") << "=" << CaseMode::Identico << " 604 " << QStringList{"604"};
+    QTest::newRow("Idêntico, >= on the number")
+        << ">=" << CaseMode::Identico << "605" << QStringList{"605", "606"};
+    QTest::newRow("Idêntico, = with a word that is not a number")
+        << "=" << CaseMode::Identico << "abc" << QStringList{"refused"};
+}
+
+// A number column in the filter: compared as text by the LIKE operators and the case
+// functions on every engine; compared as a number by Idêntico's comparisons.
+void TstSearchStatements::numberColumn()
+{
+    QFETCH(QString, op);
+    QFETCH(CaseMode, mode);
+    QFETCH(QString, word);
+    QFETCH(QStringList, codes);
+
+    db::Query q;
+    q.setSql(layoutLines("select SEQUENCIAL_PRODUTO, DESCRICAO from VORNA_VEN.PRODUTO "
+                         "where SEQUENCIAL_PRODUTO between 601 and 699"));
+    q.open();
+    const QStringList columns = q.fieldNames();
+    applyFilter(q, searchFilter(columns, columns.at(0), mode, op, word));
+    applyOrder(q, columns, columns.at(0));
+    if (codes == QStringList{"refused"}) {
+        // SQLite compares a number with a text as unequal rather than refusing it.
+        if (m_plant->isPostgres()) {
+            QVERIFY_THROWS_EXCEPTION(db::DbError, q.open());
+            return;
+        }
+        codes.clear();
+    }
+    q.open();
+    QCOMPARE(columnValues(q, 0), codes);
 }
 
 QTEST_GUILESS_MAIN(TstSearchStatements)

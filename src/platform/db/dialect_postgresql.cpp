@@ -31,6 +31,9 @@ QStringList postgresFragment(Fragment f)
     case Fragment::DerivedTableEnd:
         // "subquery in FROM must have an alias"
         return {QStringLiteral(") pesquisa")};
+    case Fragment::AsText:
+        // No implicit cast: Upper() or LIKE on a number column is refused without it.
+        return {QStringLiteral("::text")};
     }
     return {};
 }

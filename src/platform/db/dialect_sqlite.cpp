@@ -30,6 +30,9 @@ QStringList sqliteFragment(Fragment f)
         return {QStringLiteral("pkg_lote_abate_propriedade_rural_lote_cidade")};
     case Fragment::DerivedTableEnd:
         return {QStringLiteral(")")};
+    case Fragment::AsText:
+        // Text functions and LIKE convert numbers by themselves.
+        return {QString()};
     }
     return {};
 }
