@@ -553,7 +553,7 @@ void Connection::reopen()
     }
 }
 
-void Connection::beforeStatement()
+inline void Connection::beforeStatement()
 {
     if (Q_UNLIKELY(FaultPlan::s_active != nullptr))
         FaultPlan::s_active->beforeStatement(*this);

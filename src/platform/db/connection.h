@@ -111,8 +111,8 @@ private:
     friend class FaultPlan;
     Connection(const QString& qtName, const Dialect& dialect);
     // What every statement and transaction command passes first: a planned fault, and making
-    // a lost link again.
-    void beforeStatement();
+    // a lost link again. Hidden, so that the statement path tests both inline.
+    Q_DECL_HIDDEN inline void beforeStatement();
     void makeLink(const QStringList& params);
     void closeLink() noexcept;
     // The link goes: closed here, made again by the next statement.

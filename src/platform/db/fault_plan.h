@@ -41,8 +41,9 @@ public:
 
 private:
     friend class Connection;
-    static FaultPlan* s_active;
-    void beforeStatement(Connection& connection);
+    // Hidden: read by every statement, without a detour through the library's symbol table.
+    Q_DECL_HIDDEN static FaultPlan* s_active;
+    Q_DECL_HIDDEN void beforeStatement(Connection& connection);
 
     Fault m_fault;
     int m_at;
