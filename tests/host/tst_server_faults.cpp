@@ -26,6 +26,7 @@
 #include <QtTest>
 #include <algorithm>
 #include <memory>
+#include <pwd.h>
 #include <unistd.h>
 
 using vorna::db::Database;
@@ -105,7 +106,8 @@ private:
     // The server runs as the postgres user, as the project's script runs it.
     static QString asPostgres(const QString& command)
     {
-        if (qEnvironmentVariable("USER") == QLatin1String("postgres"))
+        const passwd* user = getpwuid(geteuid());
+        if (user && qstrcmp(user->pw_name, "postgres") == 0)
             return run(QStringLiteral("bash"), {QStringLiteral("-c"), command});
         if (geteuid() == 0)
             return run(QStringLiteral("su"), {QStringLiteral("postgres"), QStringLiteral("-s"),
