@@ -19,6 +19,15 @@ void setSessionCompany(const QString& alias, double company)
     }
 }
 
+void prepareHostConnection(vorna::db::Database& database, double company,
+                           std::function<QString()> passwordSource)
+{
+    database.passwordSource = std::move(passwordSource);
+    database.afterConnect = [company](vorna::db::Database& db) {
+        setSessionCompany(db.databaseName(), company);
+    };
+}
+
 void writeSessionParameters(const QString& alias, const QStringList& params)
 {
     vorna::db::Query q;

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <algorithm>
+#include <cmath>
 
 namespace vorna::session {
 
@@ -31,6 +33,16 @@ QString ModuleSettings::locateFile()
     return {};
 }
 
+int ModuleSettings::statementTimeoutFrom(const QString& seconds)
+{
+    bool ok = false;
+    const double value = seconds.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value) || value < 0 || value * 1000 > kMaxStatementTimeoutMs)
+        return kDefaultStatementTimeoutMs;
+    // A positive value never rounds down to "no limit".
+    return value > 0 ? std::max(1, int(std::lround(value * 1000))) : 0;
+}
+
 ModuleSettings ModuleSettings::load()
 {
     ModuleSettings s;
@@ -48,6 +60,7 @@ ModuleSettings ModuleSettings::load()
         // Secrets are taken as written: blanks may belong to them.
         s.password = file.value(QStringLiteral("database/password")).toString();
         s.rolePassword = file.value(QStringLiteral("database/role_password")).toString();
+        s.statementTimeoutMs = statementTimeoutFrom(text("database/statement_timeout"));
     }
     if (s.driverName.isEmpty())
         s.driverName = QStringLiteral("ORACLE");
