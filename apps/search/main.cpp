@@ -342,7 +342,14 @@ Answer openDialog(const Request& r)
 struct ModuleRelease
 {
     ModuleRelease() = default;
-    ~ModuleRelease() { vorna::host::libExit(); }
+    ~ModuleRelease()
+    {
+        try {
+            vorna::host::libExit();
+        } catch (const std::exception& e) {
+            QTextStream(stderr) << "vorna-search: LibExit: " << QString::fromUtf8(e.what()) << Qt::endl;
+        }
+    }
     ModuleRelease(const ModuleRelease&) = delete;
     ModuleRelease& operator=(const ModuleRelease&) = delete;
 };
@@ -414,7 +421,7 @@ int main(int argc, char** argv)
         err << "vorna-search: " << e.message() << Qt::endl;
         return kExitFailure;
     } catch (const vorna::db::DbError& e) {
-        err << "vorna-search: cannot open the database: " << e.message() << Qt::endl;
+        err << "vorna-search: database: " << e.message() << Qt::endl;
         return kExitFailure;
     } catch (const std::exception& e) {
         err << "vorna-search: " << QString::fromUtf8(e.what()) << Qt::endl;
