@@ -1,7 +1,7 @@
 // The built module loaded with dlopen as a host loads it, once per engine: load, DBSync,
-// LibExit and unload twice in a row; failures reaching the host as text; the refusal to
-// unload before LibExit; a host whose application object cannot show windows; and the host
-// program itself.
+// LibExit and unload twice in a row, the module's long-lived windows made hidden and gone again; failures
+// reaching the host as text; the refusal to unload before LibExit; a host whose application object cannot
+// show windows; and the host program itself.
 
 #include "vorna_label.h"
 
@@ -72,6 +72,20 @@ void insertRows(const QString& alias, const QStringList& nameValues)
                                   {{QStringLiteral("name"), QStringLiteral("*BDE*") + nv.section(u'=', 0, 0)},
                                    {QStringLiteral("c_value"), nv.section(u'=', 1)},
                                    {QStringLiteral("n_value"), ++order}});
+}
+
+// The module's long-lived windows among the application's windows, by object name, sorted;
+// " (shown)" follows a visible one. The module's classes are its own copies: names find them.
+QStringList moduleWindows()
+{
+    QStringList found;
+    for (const QWidget* w : QApplication::topLevelWidgets()) {
+        const QString name = w->objectName();
+        if (name.startsWith(QLatin1String("F_PesquisaGlobal")) || name == QLatin1String("TF_Erro"))
+            found << name + (w->isVisible() ? QStringLiteral(" (shown)") : QString());
+    }
+    found.sort();
+    return found;
 }
 
 int sessionRowCount(const QString& alias)
@@ -163,15 +177,20 @@ private slots:
             Module m;
             QVERIFY(m.load());
             QCOMPARE(m.ActiveLanguage(), 0); // nothing made before the first call
+            QCOMPARE(moduleWindows(), QStringList());
 
             m.DBSync(0, m_host->handle(), 0);
             QCOMPARE(m.error(), QString());
             QCOMPARE(m.ActiveLanguage(), language);
             QCOMPARE(sessionRowCount(kHost), 0);
+            QCOMPARE(moduleWindows(),
+                     (QStringList{QStringLiteral("F_PesquisaGlobal"), QStringLiteral("F_PesquisaGlobal2"),
+                                  QStringLiteral("F_PesquisaGlobal5"), QStringLiteral("TF_Erro")}));
 
             m.LibExit();
             QCOMPARE(m.error(), QString());
             QCOMPARE(m.ActiveLanguage(), 0);
+            QCOMPARE(moduleWindows(), QStringList());
             m.unload();
             QVERIFY(!moduleLoaded());
 

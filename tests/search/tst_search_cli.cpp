@@ -1,0 +1,288 @@
+// vorna-search as a process, headless, once per engine, on the demo plant: each dialog answered
+// through --keys (a search, the one-match confirm, a plain list, the match count rule, a cancel,
+// keys that run out), its JSON answer with dates as ISO text, caller errors, a refused statement
+// and bad arguments with their exit statuses, and the examples of --help run as they are.
+
+#include "test_plant.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+using namespace vorna;
+
+namespace {
+
+const QString kProducts =
+    QStringLiteral("select CODIGO_PRODUTO, DESCRICAO, SEQUENCIAL_PRODUTO from VORNA_VEN.PRODUTO "
+                   "where Upper(DESCRICAO) like :WordSearch order by CODIGO_PRODUTO");
+const QString kWarehouses =
+    QStringLiteral("select CODIGO_ALMOXARIFADO, NOME, CODIGO_EMPRESA from VORNA_MAT.ALMOXARIFADO");
+const QString kProductList =
+    QStringLiteral("select CODIGO_PRODUTO, DESCRICAO from VORNA_VEN.PRODUTO order by DESCRICAO");
+const QString kLabels = QStringLiteral(
+    "select l.ID_LOTE_ENTRADA as ROWID, l.NUMERO_CAIXA, p.DESCRICAO, l.PESO, l.DATA_ETIQUETA "
+    "from VORNA_PCP.LOTE_ENTRADA l join VORNA_VEN.PRODUTO p on p.SEQUENCIAL_PRODUTO = l.SEQUENCIAL_PRODUTO");
+
+struct Run
+{
+    int exitCode = -1;
+    QByteArray out;
+    QString err;
+};
+
+QJsonObject parsed(const QByteArray& json)
+{
+    return QJsonDocument::fromJson(json).object();
+}
+
+} // namespace
+
+class TstSearchCli : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void answers_data();
+    void answers();
+    void failures_data();
+    void failures();
+    void helpExamplesRun();
+
+private:
+    QStringList databaseArguments() const;
+    Run run(const QStringList& arguments) const;
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<testplant::TestPlant> m_plant;
+};
+
+void TstSearchCli::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    try {
+        m_plant = std::make_unique<testplant::TestPlant>(testplant::TestPlant::Content::Demo);
+    } catch (const std::exception& e) {
+        QFAIL(e.what());
+    }
+}
+
+void TstSearchCli::cleanupTestCase()
+{
+    m_plant.reset();
+}
+
+QStringList TstSearchCli::databaseArguments() const
+{
+    const auto& where = m_plant->location();
+    if (m_plant->isPostgres())
+        return {"--host",     where.host,     "--port", QString::number(where.port),
+                "--database", where.database, "--user", where.user};
+    return {"--path", where.path};
+}
+
+Run TstSearchCli::run(const QStringList& arguments) const
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // Headless, and none of the workstation's module settings.
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("VORNA_LABEL_CONFIG"), m_dir.filePath(QStringLiteral("none.conf")));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(VORNA_SEARCH_EXE), arguments);
+    Run r;
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        r.err = QStringLiteral("did not finish");
+        return r;
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+void TstSearchCli::answers_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("answer"); // the JSON object printed, in any key order
+
+    QTest::newRow("1: the word typed in lower case, Enter searches, Enter confirms")
+        << QStringList{"--dialog", "1",      "--word-search",        "--sql",
+                       kProducts,  "--keys", "picanha{Enter}{Enter}"}
+        << 0 << R"({"dialog": 1, "confirmed": true, "result": "10502",
+               "results": ["10502", "PICANHA BOVINA CONGELADA", 502]})";
+    QTest::newRow("1: the result column is the third")
+        << QStringList{"--dialog", "1",       "--word-search", "--result-field",      "3",
+                       "--sql",    kProducts, "--keys",        "FÍGADO{Enter}{Enter}"}
+        << 0 << R"({"dialog": 1, "confirmed": true, "result": 503,
+               "results": ["10503", "FÍGADO BOVINO CONGELADO", 503]})";
+    QTest::newRow("1: without the search panel, Enter confirms the first row")
+        << QStringList{"--dialog", "1",
+                       "--sql",    "select CODIGO_PRODUTO, DESCRICAO from VORNA_VEN.PRODUTO order by 1",
+                       "--keys",   "{Enter}"}
+        << 0 << R"({"dialog": 1, "confirmed": true, "result": "10501",
+                    "results": ["10501", "QUARTO TRASEIRO BOVINO COM OSSO"]})";
+    QTest::newRow("1: cancelled from the list")
+        << QStringList{"--dialog", "1", "--word-search", "--sql", kProducts, "--keys", "{Enter}{Esc}"} << 0
+        << R"({"dialog": 1, "confirmed": false, "result": null, "results": null})";
+    QTest::newRow("2: Contendo on the name")
+        << QStringList{"--dialog", "2",         "--default-field", "2",
+                       "--sql",    kWarehouses, "--keys",          "friad{Enter}{Enter}"}
+        << 0 << R"({"dialog": 2, "confirmed": true, "result": 20})";
+    QTest::newRow("2: a plain list, Enter confirms its first row")
+        << QStringList{"--dialog", "2",     "--style",    "single", "--result-field",
+                       "2",        "--sql", kProductList, "--keys", "{Enter}"}
+        << 0 << R"({"dialog": 2, "confirmed": true, "result": "CONTRAFILÉ BOVINO CONGELADO"})";
+    QTest::newRow("2: cancelled from the search bar")
+        << QStringList{"--dialog", "2", "--sql", kWarehouses, "--keys", "{Esc}"} << 0
+        << R"({"dialog": 2, "confirmed": false, "result": null})";
+    QTest::newRow("2: the keys run out with the dialog open")
+        << QStringList{"--dialog", "2", "--sql", kWarehouses, "--keys", "RESF"} << 4
+        << R"({"dialog": 2, "confirmed": false, "result": null})";
+    QTest::newRow("5: one match confirms at once, a date as ISO text")
+        << QStringList{"--dialog",        "5",
+                       "--result-field",  "5",
+                       "--default-field", "2",
+                       "--sql",           kLabels,
+                       "--order-field",   "NUMERO_CAIXA",
+                       "--keys",          "0000100002{Enter}"}
+        << 0 << R"({"dialog": 5, "confirmed": true, "result": "2026-03-05T09:20:00"})";
+    QTest::newRow("5: several matches stay on the first row, Enter elsewhere confirms it")
+        << QStringList{"--dialog",        "5",
+                       "--result-field",  "2",
+                       "--default-field", "2",
+                       "--sql",           kLabels,
+                       "--order-field",   "numero_caixa",
+                       "--keys",          "000010000{Enter}{Tab}{Enter}"}
+        << 0 << R"({"dialog": 5, "confirmed": true, "result": "0000100001"})";
+    QTest::newRow("5: a plain list in the order column's order, the hidden ROWID returned")
+        << QStringList{"--dialog",     "5",      "--style",      "single", "--sql", kLabels, "--order-field",
+                       "NUMERO_CAIXA", "--keys", "{Down}{Enter}"}
+        << 0 << R"({"dialog": 5, "confirmed": true, "result": 1002})";
+}
+
+void TstSearchCli::answers()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, answer);
+    const Run r = run(databaseArguments() + arguments);
+    QVERIFY2(r.exitCode == exitCode, qPrintable(QStringLiteral("exit %1: %2").arg(r.exitCode).arg(r.err)));
+    QJsonParseError error;
+    const QJsonDocument printed = QJsonDocument::fromJson(r.out, &error);
+    QVERIFY2(error.error == QJsonParseError::NoError, r.out.constData());
+    QCOMPARE(r.out.count('\n'), 1); // one object on one line
+    QCOMPARE(printed.object(), parsed(answer.toUtf8()));
+    if (exitCode == 4)
+        QVERIFY2(r.err.contains(QLatin1String("vorna-search: the keys ran out with F_PesquisaGlobal2 open")),
+                 qPrintable(r.err));
+}
+
+void TstSearchCli::failures_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("onThePlant"); // the test plant's options go first
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message"); // a line of standard error starts with it
+
+    QTest::newRow("5: an order column the statement lacks")
+        << QStringList{"--dialog", "5", "--sql", kLabels, "--default-field", "2", "--order-field", "NADA"}
+        << true << 2 << "vorna-search: caller error: ";
+    QTest::newRow("2: an operator outside its list")
+        << QStringList{"--dialog", "2", "--sql", kWarehouses, "--default-operator", "10"} << true << 2
+        << "vorna-search: caller error: ";
+    QTest::newRow("5: DefaultField naming ROWID")
+        << QStringList{"--dialog", "5", "--sql", kLabels, "--default-field", "1"} << true << 2
+        << "vorna-search: caller error: ";
+    QTest::newRow("1: a result column outside the confirmed row")
+        << QStringList{"--dialog", "1",       "--word-search", "--result-field", "4",
+                       "--sql",    kProducts, "--keys",        "{Enter}{Enter}"}
+        << true << 2 << "vorna-search: caller error: ";
+    QTest::newRow("2: a statement the database refuses")
+        << QStringList{"--dialog", "2", "--sql", "select NADA from VORNA_VEN.PESQUISA_AUSENTE"} << true << 3
+        << "vorna-search: database error: ";
+    QTest::newRow("no dialog") << QStringList{"--sql", kWarehouses} << true << 1
+                               << "vorna-search: --dialog is required";
+    QTest::newRow("dialog 3") << QStringList{"--dialog", "3", "--sql", kWarehouses} << true << 1
+                              << "vorna-search: --dialog: 1, 2 or 5, not \"3\"";
+    QTest::newRow("no statement") << QStringList{"--dialog", "2"} << true << 1
+                                  << "vorna-search: --sql is required";
+    QTest::newRow("an order column for dialog 2")
+        << QStringList{"--dialog", "2", "--sql", kWarehouses, "--order-field", "NOME"} << true << 1
+        << "vorna-search: --order-field only applies to --dialog 5";
+    QTest::newRow("WordSearch for dialog 5")
+        << QStringList{"--dialog", "5", "--sql", kLabels, "--word-search"} << true << 1
+        << "vorna-search: --word-search only applies to --dialog 1";
+    QTest::newRow("a result column that is no number")
+        << QStringList{"--dialog", "2", "--sql", kWarehouses, "--result-field", "x"} << true << 1
+        << "vorna-search: --result-field: not a whole number: \"x\"";
+    QTest::newRow("an unknown style") << QStringList{"--dialog", "2", "--sql", kWarehouses, "--style", "grid"}
+                                      << true << 1 << "vorna-search: --style: single or word, not \"grid\"";
+    QTest::newRow("an unknown key") << QStringList{"--dialog", "2", "--sql", kWarehouses, "--keys", "a{Nope}"}
+                                    << true << 1 << "vorna-search: --keys: no key named {Nope}";
+    QTest::newRow("an unclosed brace")
+        << QStringList{"--dialog", "2", "--sql", kWarehouses, "--keys", "{Enter"} << true << 1
+        << "vorna-search: --keys: a \"{\" without its \"}\"";
+    QTest::newRow("no plant") << QStringList{"--path", "/nonexistent/plant", "--dialog", "2",
+                                             "--sql",  kWarehouses}
+                              << false << 1 << "vorna-search: no plant database in /nonexistent/plant";
+}
+
+void TstSearchCli::failures()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, onThePlant);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    // Keys first, a case's own after them (the last one counts): a dialog that showed by
+    // mistake is cancelled rather than left waiting.
+    const QStringList keys{"--keys", "{Esc}"};
+    const Run r = run((onThePlant ? databaseArguments() : QStringList()) + keys + arguments);
+    QVERIFY2(r.exitCode == exitCode, qPrintable(QStringLiteral("exit %1: %2").arg(r.exitCode).arg(r.err)));
+    bool found = false;
+    for (const QString& line : r.err.split(u'\n'))
+        found = found || line.startsWith(message);
+    QVERIFY2(found, qPrintable(r.err));
+    QVERIFY2(r.out.isEmpty(), r.out.constData());
+}
+
+// Every example of --help runs on this engine's plant: a use that confirms a row, with the
+// example's own keys or with keys that confirm the first row of its dialog.
+void TstSearchCli::helpExamplesRun()
+{
+    const Run help = run({"--help"});
+    QCOMPARE(help.exitCode, 0);
+    const QString text = QString::fromUtf8(help.out);
+    for (const char* status : {"  0  the dialog closed", "  1  any other failure", "  2  caller error",
+                               "  3  database error", "  4  --keys ran out"})
+        QVERIFY2(text.contains(QLatin1String(status)), status);
+
+    int examples = 0;
+    for (const QString& line : text.split(u'\n')) {
+        if (!line.trimmed().startsWith(QLatin1String("vorna-search --dialog")))
+            continue;
+        ++examples;
+        QStringList arguments = QProcess::splitCommand(line.trimmed()).mid(1);
+        const int dialog = arguments.at(arguments.indexOf(QStringLiteral("--dialog")) + 1).toInt();
+        // Dialog 5's word box searches on Enter; any other control confirms.
+        if (!arguments.contains(QStringLiteral("--keys")))
+            arguments << "--keys" << (dialog == 5 ? "{Tab}{Enter}" : "{Enter}{Enter}");
+        const Run r = run(databaseArguments() + arguments);
+        QVERIFY2(r.exitCode == 0, qPrintable(line + u'\n' + r.err));
+        const QJsonObject answer = parsed(r.out);
+        QVERIFY2(answer.value("confirmed").toBool() && !answer.value("result").isNull(),
+                 qPrintable(line + u'\n' + QString::fromUtf8(r.out)));
+    }
+    QCOMPARE(examples, 5);
+}
+
+QTEST_GUILESS_MAIN(TstSearchCli)
+#include "tst_search_cli.moc"
