@@ -12,6 +12,7 @@
 #include "plantdb.h"
 #include "query.h"
 #include "routines.h"
+#include "user_plant.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -57,27 +58,9 @@ QString echo(const QString& input)
     return u'"' + input.left(cut) + QStringLiteral("...\"") + length;
 }
 
-QString defaultDemoFolder()
-{
-    const QString env = qEnvironmentVariable("VORNA_PLANT");
-    if (!env.isEmpty())
-        return env;
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
-        .filePath(QStringLiteral("vorna/demo-plant"));
-}
-
-vorna::cli::DatabaseOptionSettings databaseSettings()
-{
-    vorna::cli::DatabaseOptionSettings settings;
-    settings.defaultPath = defaultDemoFolder();
-    settings.defaultPathHelp = QStringLiteral(
-        "$VORNA_PLANT, else the demo plant in the user's data folder, built there on first use");
-    return settings;
-}
-
 struct Options
 {
-    vorna::cli::DatabaseOptions database{databaseSettings()};
+    vorna::cli::DatabaseOptions database{vorna::cli::userDemoPlantSettings()};
     QCommandLineOption json{
         QStringLiteral("json"),
         QStringLiteral("Print one JSON object {\"numero_caixa\": \"...\", \"labels\": [...], "
@@ -102,45 +85,6 @@ struct Options
         QStringLiteral("code")};
 };
 
-vorna::db::Location chooseLocation(const QCommandLineParser& parser, const Options& o)
-{
-    const vorna::db::Location where = o.database.location(parser);
-    if (where.engine != vorna::db::Engine::Sqlite)
-        return where;
-    const bool built = QFileInfo::exists(QDir(where.path).filePath(QStringLiteral("plant.db")));
-    if (!built && where.path == defaultDemoFolder()) {
-        QTextStream(stderr) << "vorna-label-query: building the demo plant in " << where.path << Qt::endl;
-        if (!QDir().mkpath(where.path))
-            throw Failure{QStringLiteral("cannot create the demo plant folder %1").arg(where.path)};
-        vorna::plantdb::buildDemoPlant(where);
-    } else if (!built) {
-        throw Failure{QStringLiteral("no plant database in %1").arg(where.path)};
-    }
-    return where;
-}
-
-QJsonValue jsonValue(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull())
-        return QJsonValue::Null;
-    switch (v.typeId()) {
-    case QMetaType::QDateTime:
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-    case QMetaType::QDate:
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return QJsonValue(v.toLongLong());
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return v.toDouble();
-    default:
-        return v.toString();
-    }
-}
-
 // The statements' column names in upper case, as they write them and Oracle returns them:
 // SQLite keeps the case of each alias and PostgreSQL folds them to lower case, and a script
 // reading the output must not have to know the engine.
@@ -159,7 +103,7 @@ QJsonArray jsonRows(const Query& q)
     for (int r = 0; r < q.recordCount(); ++r) {
         QJsonObject row;
         for (int c = 0; c < names.size(); ++c)
-            row.insert(names.at(c), jsonValue(q.value(r, c)));
+            row.insert(names.at(c), vorna::cli::jsonValue(q.value(r, c)));
         rows.append(row);
     }
     return rows;
@@ -465,7 +409,8 @@ int main(int argc, char** argv)
     }
 
     try {
-        const vorna::db::Location where = chooseLocation(parser, o);
+        const vorna::db::Location where =
+            vorna::cli::userPlantLocation(o.database, parser, QStringLiteral("vorna-label-query"));
         vorna::db::Database database(QLatin1String(vorna::label::kDatabaseAlias));
         database.setDriverName(where.driverName());
         database.setParams(where.params());

@@ -20,6 +20,7 @@
 #include "query.h"
 #include "routines.h"
 #include "search_sql.h"
+#include "user_plant.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -50,28 +51,9 @@ struct Failure
     QString message;
 };
 
-// The demo plant exactly where vorna-label-query finds it.
-QString defaultDemoFolder()
-{
-    const QString env = qEnvironmentVariable("VORNA_PLANT");
-    if (!env.isEmpty())
-        return env;
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
-        .filePath(QStringLiteral("vorna/demo-plant"));
-}
-
-vorna::cli::DatabaseOptionSettings databaseSettings()
-{
-    vorna::cli::DatabaseOptionSettings settings;
-    settings.defaultPath = defaultDemoFolder();
-    settings.defaultPathHelp = QStringLiteral(
-        "$VORNA_PLANT, else the demo plant in the user's data folder, built there on first use");
-    return settings;
-}
-
 struct Options
 {
-    vorna::cli::DatabaseOptions database{databaseSettings()};
+    vorna::cli::DatabaseOptions database{vorna::cli::userDemoPlantSettings()};
     QCommandLineOption dialog{
         QStringLiteral("dialog"),
         QStringLiteral("The dialog: 1 TF_PesquisaGlobal (the statement compares the word "
@@ -163,23 +145,6 @@ Exit status:
   4  --keys ran out while a window was still open: it was cancelled, and the answer printed
 With 1 to 4 the reason is on standard error.)";
 
-vorna::db::Location chooseLocation(const QCommandLineParser& parser, const Options& o)
-{
-    const vorna::db::Location where = o.database.location(parser);
-    if (where.engine != vorna::db::Engine::Sqlite)
-        return where;
-    const bool built = QFileInfo::exists(QDir(where.path).filePath(QStringLiteral("plant.db")));
-    if (!built && where.path == defaultDemoFolder()) {
-        QTextStream(stderr) << "vorna-search: building the demo plant in " << where.path << Qt::endl;
-        if (!QDir().mkpath(where.path))
-            throw Failure{QStringLiteral("cannot create the demo plant folder %1").arg(where.path)};
-        vorna::plantdb::buildDemoPlant(where);
-    } else if (!built) {
-        throw Failure{QStringLiteral("no plant database in %1").arg(where.path)};
-    }
-    return where;
-}
-
 int wholeNumber(const QCommandLineParser& parser, const QCommandLineOption& option)
 {
     bool ok = false;
@@ -188,28 +153,6 @@ int wholeNumber(const QCommandLineParser& parser, const QCommandLineOption& opti
         throw Failure{QStringLiteral("--%1: not a whole number: \"%2\"")
                           .arg(option.names().first(), parser.value(option).left(60))};
     return n;
-}
-
-QJsonValue jsonValue(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull())
-        return QJsonValue::Null;
-    switch (v.typeId()) {
-    case QMetaType::QDateTime:
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-    case QMetaType::QDate:
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return QJsonValue(v.toLongLong());
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return v.toDouble();
-    default:
-        return v.toString();
-    }
 }
 
 // What the command line asks of the dialog.
@@ -317,7 +260,7 @@ Answer openDialog(const Request& r)
     }
     const bool confirmed = dialog->modalResult() == mrOk;
     answer.insert(QStringLiteral("confirmed"), confirmed);
-    answer.insert(QStringLiteral("result"), jsonValue(result));
+    answer.insert(QStringLiteral("result"), vorna::cli::jsonValue(result));
     if (r.dialog == 1) {
         // Every column of the confirmed row: GetResults answers 1 up to the row's column count
         // and refuses the next index.
@@ -326,7 +269,7 @@ Answer openDialog(const Request& r)
             QJsonArray row;
             for (int index = 1;; ++index) {
                 try {
-                    row << jsonValue(F_PesquisaGlobal->GetResults(index));
+                    row << vorna::cli::jsonValue(F_PesquisaGlobal->GetResults(index));
                 } catch (const vorna::search::CallerError&) {
                     break;
                 }
@@ -406,7 +349,8 @@ int main(int argc, char** argv)
     std::unique_ptr<vorna::db::Database> host;
     std::optional<ModuleRelease> release;
     try {
-        const vorna::db::Location where = chooseLocation(parser, o);
+        const vorna::db::Location where =
+            vorna::cli::userPlantLocation(o.database, parser, QStringLiteral("vorna-search"));
         host = std::make_unique<vorna::db::Database>(kHostAlias);
         host->setDriverName(where.driverName());
         host->setParams(where.params());

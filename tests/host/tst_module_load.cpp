@@ -7,6 +7,7 @@
 
 #include "modal_answerer.h"
 #include "test_plant.h"
+#include "tool_run.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -94,41 +95,14 @@ int sessionRowCount(const QString& alias)
         .toInt();
 }
 
-struct Run
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
+using vorna::testsupport::ToolRun;
 
-    // Whether a line of the error output starts with the text (Qt may print notices first).
-    bool errorLineStartsWith(const QString& text) const
-    {
-        for (const QString& line : err.split(u'\n'))
-            if (line.startsWith(text))
-                return true;
-        return false;
-    }
-};
-
-Run run(const QString& program, const QStringList& args, const QStringList& extraEnv = {})
+ToolRun run(const QString& program, const QStringList& args, const QStringList& extraEnv = {})
 {
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString& e : extraEnv)
         env.insert(e.section(u'=', 0, 0), e.section(u'=', 1));
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    Run r;
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        r.err = QStringLiteral("did not finish");
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return vorna::testsupport::runTool(program, args, env);
 }
 
 } // namespace
@@ -261,9 +235,9 @@ private slots:
         // A host that skips LibExit leaves the module's objects behind on purpose.
         const QStringList env =
             args.isEmpty() ? QStringList{} : QStringList{QStringLiteral("ASAN_OPTIONS=detect_leaks=0")};
-        const Run r = run(QStringLiteral(MODULE_HOST_HELPER_PATH), args, env);
+        const ToolRun r = run(QStringLiteral(MODULE_HOST_HELPER_PATH), args, env);
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
-        QCOMPARE(r.out.split(u'\n', Qt::SkipEmptyParts), expectedOut);
+        QCOMPARE(r.outText().split(u'\n', Qt::SkipEmptyParts), expectedOut);
         if (expectedErr.isEmpty())
             QVERIFY2(!r.err.contains(QLatin1String("dxFinalize")), qPrintable(r.err));
         else
@@ -281,12 +255,12 @@ private slots:
         // Both entry points refuse, making nothing; the host lives on with its own application
         // object and connection, and the library unloads.
         QFETCH(QString, option);
-        const Run r = run(QStringLiteral(MODULE_HOST_HELPER_PATH), {option});
+        const ToolRun r = run(QStringLiteral(MODULE_HOST_HELPER_PATH), {option});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         const QString refusal =
             QStringLiteral("The host's application object cannot show windows: the module "
                            "needs a QApplication, or none at all");
-        QCOMPARE(r.out.split(u'\n', Qt::SkipEmptyParts),
+        QCOMPARE(r.outText().split(u'\n', Qt::SkipEmptyParts),
                  (QStringList{QStringLiteral("DBSync: ") + refusal,
                               QStringLiteral("Ex_F_ConsultaEtiqueta: ") + refusal,
                               QStringLiteral("application made by the module: no"),
@@ -297,11 +271,12 @@ private slots:
 
     void hostProgram()
     {
-        const Run r = run(QStringLiteral(VORNA_HOST_PATH),
-                          hostDatabaseArgs() << QStringLiteral("--module") << QStringLiteral(VORNA_LABEL_PATH)
-                                             << QStringLiteral("--company") << QStringLiteral("2")
-                                             << QStringLiteral("--language") << QStringLiteral("3")
-                                             << QStringLiteral("--no-screen"));
+        const ToolRun r =
+            run(QStringLiteral(VORNA_HOST_PATH),
+                hostDatabaseArgs() << QStringLiteral("--module") << QStringLiteral(VORNA_LABEL_PATH)
+                                   << QStringLiteral("--company") << QStringLiteral("2")
+                                   << QStringLiteral("--language") << QStringLiteral("3")
+                                   << QStringLiteral("--no-screen"));
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
     }
 
@@ -373,7 +348,7 @@ private slots:
         QStringList all = args;
         if (!args.contains(QStringLiteral("--plant")))
             all = hostDatabaseArgs() + args;
-        const Run r = run(QStringLiteral(VORNA_HOST_PATH), all);
+        const ToolRun r = run(QStringLiteral(VORNA_HOST_PATH), all);
         QVERIFY(r.exitCode != 0);
         QVERIFY2(r.errorLineStartsWith(message), qPrintable(r.err));
     }
@@ -387,7 +362,7 @@ private slots:
         QVERIFY(QFile::copy(QStringLiteral(VORNA_HOST_PATH), host));
         QVERIFY(QFile::setPermissions(host, QFile::permissions(QStringLiteral(VORNA_HOST_PATH))));
         QVERIFY(QDir(bin.path()).mkdir(QStringLiteral("traducaodevexpress.ini")));
-        const Run r =
+        const ToolRun r =
             run(host, hostDatabaseArgs() << QStringLiteral("--module") << QStringLiteral(VORNA_LABEL_PATH)
                                          << QStringLiteral("--no-screen"));
         QCOMPARE(r.exitCode, 1);
@@ -398,13 +373,13 @@ private slots:
 
     void hostProgramHelp()
     {
-        const Run r = run(QStringLiteral(VORNA_HOST_PATH), {QStringLiteral("--help")});
+        const ToolRun r = run(QStringLiteral(VORNA_HOST_PATH), {QStringLiteral("--help")});
         QCOMPARE(r.exitCode, 0);
         for (const char* option :
              {"--plant", "--pg-host", "--pg-port", "--pg-database", "--pg-user", "--oracle", "--odbc",
               "--user", "--company", "--language", "--module", "--no-screen"})
-            QVERIFY2(r.out.contains(QLatin1String(option)), option);
-        QVERIFY(r.out.startsWith(QLatin1String("Usage: vorna-host")));
+            QVERIFY2(r.outText().contains(QLatin1String(option)), option);
+        QVERIFY(r.outText().startsWith(QLatin1String("Usage: vorna-host")));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "label_fixture.h"
 #include "label_lookup.h"
 #include "test_plant.h"
+#include "tool_run.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -130,12 +131,7 @@ QString decodingSummary(const QJsonObject& d)
 // The demo plant's label barcode: box number 0000100001 at 18, plant code 001 after it.
 const char* const kBarcode = "01078912345678901000010000100131020012500260";
 
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
+using Run = vorna::testsupport::ToolRun;
 
 } // namespace
 
@@ -193,19 +189,7 @@ QStringList TstLabelCli::databaseArguments() const
 
 Run TstLabelCli::run(const QStringList& arguments, const QProcessEnvironment& env)
 {
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(VORNA_LABEL_QUERY_EXE), arguments);
-    Run r;
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return vorna::testsupport::runTool(QStringLiteral(VORNA_LABEL_QUERY_EXE), arguments, env);
 }
 
 void TstLabelCli::json()

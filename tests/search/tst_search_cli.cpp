@@ -4,6 +4,7 @@
 // and bad arguments with their exit statuses, and the examples of --help run as they are.
 
 #include "test_plant.h"
+#include "tool_run.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -27,12 +28,7 @@ const QString kLabels = QStringLiteral(
     "select l.ID_LOTE_ENTRADA as ROWID, l.NUMERO_CAIXA, p.DESCRICAO, l.PESO, l.DATA_ETIQUETA "
     "from VORNA_PCP.LOTE_ENTRADA l join VORNA_VEN.PRODUTO p on p.SEQUENCIAL_PRODUTO = l.SEQUENCIAL_PRODUTO");
 
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
+using Run = vorna::testsupport::ToolRun;
 
 QJsonObject parsed(const QByteArray& json)
 {
@@ -88,24 +84,11 @@ QStringList TstSearchCli::databaseArguments() const
 
 Run TstSearchCli::run(const QStringList& arguments) const
 {
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // Headless, and none of the workstation's module settings.
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("VORNA_LABEL_CONFIG"), m_dir.filePath(QStringLiteral("none.conf")));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(VORNA_SEARCH_EXE), arguments);
-    Run r;
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        r.err = QStringLiteral("did not finish");
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return vorna::testsupport::runTool(QStringLiteral(VORNA_SEARCH_EXE), arguments, env);
 }
 
 void TstSearchCli::answers_data()
