@@ -118,6 +118,9 @@ public:
         if (index.column() != kTickPosition || !(index.flags() & Qt::ItemIsUserCheckable))
             return false;
         switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            m_doubleClicked = false;
+            return false;
         case QEvent::MouseButtonDblClick:
             // The release that ends a double click ticks nothing: the double click has its own
             // meaning (tick and confirm).
