@@ -357,6 +357,12 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent) : SearchDial
     titles->setSectionsClickable(true);
     titles->setSortIndicator(-1, Qt::AscendingOrder);
     cxGrid1->setSortingEnabled(true);
+    // The first statement column stays readable whatever the operator drags it to.
+    connect(titles, &QHeaderView::sectionResized, this, [this](int position, int, int width) {
+        if (position == cxGrid1DBTableView1Column2 && width < kFirstColumnMinimumWidth &&
+            !cxGrid1->isColumnHidden(position) && !m_sharedWidths)
+            cxGrid1->horizontalHeader()->resizeSection(position, kFirstColumnMinimumWidth);
+    });
     QPalette p = cxGrid1->palette();
     p.setColor(QPalette::Text, Qt::black);
     cxGrid1->setPalette(p);
@@ -650,8 +656,6 @@ void TF_PesquisaGlobal5Report::sizeColumns()
         if (!cxGrid1->isColumnHidden(position))
             cxGrid1->resizeColumnToContents(position);
     }
-    if (!m_sharedWidths && titles->sectionSize(1) < kFirstColumnMinimumWidth)
-        titles->resizeSection(1, kFirstColumnMinimumWidth);
 }
 
 void TF_PesquisaGlobal5Report::followQueryRow(int row)

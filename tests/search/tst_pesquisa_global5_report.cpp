@@ -444,6 +444,8 @@ void TstPesquisaGlobal5Report::columnWidths()
             QCOMPARE(total, d.cxGrid1->viewport()->width());
         } else {
             QVERIFY(header->sectionSize(1) >= 50);
+            d.cxGrid1->horizontalHeader()->resizeSection(1, 10);
+            QCOMPARE(header->sectionSize(1), 50);
         }
     });
 }
@@ -749,8 +751,12 @@ void TstPesquisaGlobal5Report::doubleClick()
     QCOMPARE(*got, answer);
 
     // Ticked by a double click on its tick: the tick's own clicks do not undo it.
-    const Answer onTick = use(answerer, params(kMulti, true, 2),
-                              [&](Dialog& d) { doubleClickCell(d, "EPSILON", Dialog::grdColunSelecionado); });
+    // The next use starts in the statement's order again.
+    const Answer onTick = use(answerer, params(kMulti, true, 2), [&](Dialog& d) {
+        QCOMPARE(names(d), kActive);
+        QCOMPARE(d.cxGrid1->horizontalHeader()->sortIndicatorSection(), -1);
+        doubleClickCell(d, "EPSILON", Dialog::grdColunSelecionado);
+    });
     QVERIFY(onTick);
     QCOMPARE(*onTick, QStringList{"EPSILON"});
 }
