@@ -293,6 +293,14 @@ void TstPesquisaGlobal5Report::layout()
 {
     Dialog& d = *m_dialog;
     QCOMPARE(d.objectName(), QStringLiteral("F_PesquisaGlobal5Report"));
+    // The parameters' defaults from creation on.
+    QCOMPARE(d.parametrosPesquisa.ResultField, QVariant(1));
+    QCOMPARE(d.parametrosPesquisa.DefaultField, QVariant(2));
+    QCOMPARE(d.parametrosPesquisa.DefaultOperator, QVariant(3));
+    QCOMPARE(d.parametrosPesquisa.Style, search::pgWordSearch);
+    QVERIFY(!d.parametrosPesquisa.utilizaMultiplasSelecao);
+    QCOMPARE(d.Tag, 0);
+    QCOMPARE(F_PesquisaGlobal5Report, nullptr);
     QCOMPARE(d.windowTitle(), QStringLiteral("Pesquisa "));
     QCOMPARE(d.size(), QSize(526, 380));
     QCOMPARE(d.ToolBar2, d.ToolBar1);
@@ -485,7 +493,6 @@ void TstPesquisaGlobal5Report::defaultsAfterEveryUse()
     });
     QCOMPARE(answer.has_value(), answered);
     const TParametrosPesquisa& now = m_dialog->parametrosPesquisa;
-    const TParametrosPesquisa defaults;
     QCOMPARE(now.Sql, QString());
     QCOMPARE(now.ResultField, QVariant(1));
     QCOMPARE(now.DefaultField, QVariant(2));
@@ -493,7 +500,6 @@ void TstPesquisaGlobal5Report::defaultsAfterEveryUse()
     QCOMPARE(now.nomeCampoAtivo, QString());
     QCOMPARE(now.Style, search::pgWordSearch);
     QCOMPARE(now.utilizaMultiplasSelecao, false);
-    QCOMPARE(defaults.ResultField, now.ResultField);
     QVERIFY(!m_dialog->Query->isOpen());
 }
 
