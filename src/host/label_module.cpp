@@ -3,6 +3,7 @@
 #include "C_PesquisaGlobal.h"
 #include "C_PesquisaGlobal2.h"
 #include "C_PesquisaGlobal5.h"
+#include "C_PesquisaGlobal5Report.h"
 #include "U_Datamodule_Library.h"
 #include "U_Erro.h"
 #include "U_VORNA.h"
@@ -95,7 +96,7 @@ void startUp()
 
     // Long-lived objects, in this order, none shown. Each is made only when its reference is
     // empty, so a start-up that failed half-way completes on the next call.
-    // 1st to 3rd: the search dialogs, without a parent, so that the operator's search mode and
+    // 1st to 4th: the search dialogs, without a parent, so that the operator's search mode and
     // word stay from one use to the next.
     if (!F_PesquisaGlobal)
         F_PesquisaGlobal = TF_Global_Form5::Create<TF_PesquisaGlobal>();
@@ -103,7 +104,8 @@ void startUp()
         F_PesquisaGlobal2 = TF_Global_Form5::Create<TF_PesquisaGlobal2>();
     if (!F_PesquisaGlobal5)
         F_PesquisaGlobal5 = TF_Global_Form5::Create<TF_PesquisaGlobal5>();
-    // 4th: F_PesquisaGlobal5Report, the multi-selection dialog, goes here when it exists.
+    if (!F_PesquisaGlobal5Report)
+        F_PesquisaGlobal5Report = TF_Global_Form5::Create<TF_PesquisaGlobal5Report>();
     // 5th: the error window.
     if (!F_Erro)
         F_Erro = new TF_Erro(nullptr, TF_Erro::Contents::OnFirstShow);
@@ -161,11 +163,11 @@ void libExit()
 
     // In creation order: copy the reference, clear it, free the object (with the window's
     // destruction step).
-    // 1st to 3rd: the search dialogs.
+    // 1st to 4th: the search dialogs (Free skips an empty reference).
     TF_Global_Form5::Free(std::exchange(F_PesquisaGlobal, nullptr));
     TF_Global_Form5::Free(std::exchange(F_PesquisaGlobal2, nullptr));
     TF_Global_Form5::Free(std::exchange(F_PesquisaGlobal5, nullptr));
-    // 4th: F_PesquisaGlobal5Report, the multi-selection dialog, goes here when it exists.
+    TF_Global_Form5::Free(std::exchange(F_PesquisaGlobal5Report, nullptr));
     // 5th: the error window, whose handler was removed above.
     if (TF_Erro* errorWindow = std::exchange(F_Erro, nullptr))
         delete errorWindow;
