@@ -1,9 +1,9 @@
 // vorna-search: opens one of the module's search dialogs on a plant, with the arguments of its
 // Open (or the multi-selection dialog's parameter record) taken from the command line, and prints
-// what Open returned as one JSON object. The
-// dialogs are the module's own long-lived instances: the program starts the module, hands it
-// its connection as a host does (DBSync) and releases it (LibExit) at the end, so a failure in a
-// dialog's handler shows in the module's error window, as it does for a calling screen.
+// what Open returned as one JSON object. The dialogs are the module's own long-lived instances:
+// the program starts the module, hands it its connection as a host does (DBSync) and releases it
+// (LibExit) at the end, so a failure in a dialog's handler shows in the module's error window, as
+// it does for a calling screen.
 //
 // For tests and scripts, --keys types a key sequence into the dialog once it shows, as the
 // operator's keyboard would (key_typist.h).
