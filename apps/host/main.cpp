@@ -150,8 +150,10 @@ int main(int argc, char** argv)
         database = std::make_unique<vorna::db::Database>(kHostAlias);
         database->setDriverName(where.driverName());
         database->setParams(where.params());
+        // The company is made current now and again whenever the layer makes the connection
+        // again after its link to the server went: the module's screen then goes on working.
+        vorna::hostapp::prepareHostConnection(*database, companyCode, vorna::cli::serverPassword);
         database->open();
-        vorna::hostapp::setSessionCompany(kHostAlias, companyCode);
         vorna::hostapp::writeSessionParameters(kHostAlias, sessionRows);
     } catch (const vorna::db::DbError& e) {
         return fail(QStringLiteral("database: %1").arg(e.message()));

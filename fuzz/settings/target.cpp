@@ -10,13 +10,14 @@
 // - PORT.INI: every setting read is one the port knows (a speed above 0, a name for each
 //   value), and writing the settings back as a PORT.INI section and reading that into the
 //   defaults gives the same settings;
-// - module settings: reading is repeatable, and loading the file from disk gives what its text
-//   gives, with the file's name, ORACLE for a missing driver, and a password in the environment
-//   winning.
+// - module settings: reading is repeatable, the statement timeout is between 0 and its
+//   maximum, and loading the file from disk gives what its text gives, with the file's name,
+//   ORACLE for a missing driver, and a password in the environment winning.
 // Checked on a written file:
 // - PORT.INI: Port comes back without blanks around it and without one pair of enclosing quotes;
 // - module settings: each value comes back without blanks around it and without one pair of
-//   double quotes, the two passwords exactly as written.
+//   double quotes, the two passwords exactly as written, the statement timeout as its
+//   value so read gives it.
 
 #include "fuzz_input.h"
 #include "ini_file.h"
@@ -81,7 +82,8 @@ bool operator==(const ModuleSettings& a, const ModuleSettings& b)
 {
     return a.fileName == b.fileName && a.driverName == b.driverName && a.serverName == b.serverName &&
            a.databaseName == b.databaseName && a.port == b.port && a.userName == b.userName &&
-           a.password == b.password && a.rolePassword == b.rolePassword;
+           a.password == b.password && a.rolePassword == b.rolePassword &&
+           a.statementTimeoutMs == b.statementTimeoutMs;
 }
 
 // Loads the settings from a file with this content, as the module does at start-up.
@@ -103,6 +105,9 @@ void checkModuleSettings(const QByteArray& content, bool fromDisk, bool password
 {
     const ModuleSettings parsed = ModuleSettings::parse(content);
     VORNA_FUZZ_CHECK(ModuleSettings::parse(content) == parsed, QString());
+    VORNA_FUZZ_CHECK(parsed.statementTimeoutMs >= 0 &&
+                         parsed.statementTimeoutMs <= ModuleSettings::kMaxStatementTimeoutMs,
+                     QString::number(parsed.statementTimeoutMs));
     if (!fromDisk)
         return;
     if (passwordFromEnvironment)
@@ -131,9 +136,10 @@ QString lineValue(FuzzInput& in)
 void checkWrittenFiles(FuzzInput& in)
 {
     // The module's keys, in the file's order, each present or not.
-    static const std::array<const char*, 7> keys = {"driver",    "server_name", "database_name", "port",
-                                                    "user_name", "password",    "role_password"};
-    std::array<std::optional<QString>, 7> values;
+    static const std::array<const char*, 8> keys = {"driver",        "server_name",      "database_name",
+                                                    "port",          "user_name",        "password",
+                                                    "role_password", "statement_timeout"};
+    std::array<std::optional<QString>, 8> values;
     QByteArray module = "; the module's own connection\n[other]\ndriver=SQLITE\n\n[database]\n";
     for (size_t i = 0; i < keys.size(); ++i) {
         if (!in.flag())
@@ -162,6 +168,9 @@ void checkWrittenFiles(FuzzInput& in)
     VORNA_FUZZ_CHECK(s.userName == expected(4, false), account);
     VORNA_FUZZ_CHECK(s.password == expected(5, true), account);
     VORNA_FUZZ_CHECK(s.rolePassword == expected(6, true), account);
+    // The timeout goes by the same rule as the other values before it is read as a number.
+    VORNA_FUZZ_CHECK(s.statementTimeoutMs == ModuleSettings::statementTimeoutFrom(expected(7, false)),
+                     account);
 
     // The same text as the port's name, in the file's code page.
     QString port;

@@ -4,6 +4,7 @@
 #include "U_ProcessarContabilizacaoInconsistencia.h"
 #include "access_keys.h"
 #include "application.h"
+#include "database.h"
 #include "db_error.h"
 #include "fonts.h"
 #include "modal_result.h"
@@ -93,6 +94,42 @@ void execFragment(Fragment f)
     Query q;
     q.setDatabaseName(QStringLiteral("Data_Base"));
     vorna::session::execFragment(q, f);
+}
+
+// The plant's server runs the accounting reset as one block. Where it takes several statements
+// they count together or not at all: a reset stopped half-way would list this posting's rows
+// again, beside the next one's.
+void execFragmentAsOne(Fragment f)
+{
+    vorna::db::Database* db = vorna::db::Database::find(QStringLiteral("Data_Base"));
+    if (!db)
+        throw vorna::db::DbError(QStringLiteral("Unknown database 'Data_Base'"));
+    vorna::db::Transaction transaction(db->connection());
+    execFragment(f);
+    transaction.commit();
+}
+
+// What the operator reads when the link to the server is gone: the plant catalogue's own
+// wording, which cannot be read over that link.
+const QString kSemComunicacao =
+    QStringLiteral("Sem comunicação com o banco de dados. Verifique a rede e tente novamente.");
+
+bool linkLost(const std::exception& e)
+{
+    const auto* db = dynamic_cast<const vorna::db::DbError*>(&e);
+    return db && db->connectionLost();
+}
+
+// The engines' own words for a link that went or cannot be made, as the catalogue knows them:
+// for a failure that reached the error window some other way when the catalogue cannot be
+// read either.
+bool soundsLikeLostLink(const QString& text)
+{
+    static const QRegularExpression lost(
+        QStringLiteral("ORA-0311[34]|ORA-03135|ORA-12541|server closed the connection|could not connect|"
+                       "no connection to the server|connection to server .* failed|terminating connection"),
+        QRegularExpression::CaseInsensitiveOption);
+    return lost.match(text).hasMatch();
 }
 
 } // namespace
@@ -187,14 +224,25 @@ void TF_Erro::Translate(QObject*, const std::exception& e)
     if (text.contains(QLatin1String("CTB_ONLINE")))
         translateAccounting();
     else
-        translateOrdinary(text);
+        translateOrdinary(text, linkLost(e));
 }
 
-void TF_Erro::translateOrdinary(const QString& text)
+void TF_Erro::translateOrdinary(const QString& text, bool lostLink)
 {
     makeContents();
     sMensagemTecnica = text;
-    QString shown;
+    // For a lost link, asking the catalogue would only try the link once more and keep the
+    // operator waiting for it.
+    QString shown = lostLink ? kSemComunicacao : operatorMessage(text);
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r"));
+    Memo1->setPlainText(shown.replace(lineBreak, QStringLiteral("\n")));
+    Memo1->moveCursor(QTextCursor::Start);
+    Memo1->setFocus(Qt::OtherFocusReason);
+    exec();
+}
+
+QString TF_Erro::operatorMessage(const QString& text)
+{
     try {
         Query q(this);
         q.setDatabaseName(QStringLiteral("Data_Base"));
@@ -212,16 +260,14 @@ void TF_Erro::translateOrdinary(const QString& text)
             else
                 q.open();
         }
-        shown = maskSecrets(q.fieldByName(QStringLiteral("mensagem")).asString());
+        return maskSecrets(q.fieldByName(QStringLiteral("mensagem")).asString());
+    } catch (const std::exception& e) {
+        // The catalogue is out of reach: a link that went is said as the catalogue says it;
+        // anything else shows its own text, so that the operator still learns what failed.
+        return linkLost(e) || soundsLikeLostLink(text) ? kSemComunicacao : text;
     } catch (...) {
-        // Without the operator message the operator still learns what failed.
-        shown = text;
+        return text;
     }
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r"));
-    Memo1->setPlainText(shown.replace(lineBreak, QStringLiteral("\n")));
-    Memo1->moveCursor(QTextCursor::Start);
-    Memo1->setFocus(Qt::OtherFocusReason);
-    exec();
 }
 
 void TF_Erro::translateAccounting()
@@ -248,7 +294,7 @@ void TF_Erro::translateAccounting()
         if (report)
             report->deleteLater();
         F_ProcessarContabilizacaoInconsistencia = outer;
-        execFragment(Fragment::ZeraInconsistencia);
+        execFragmentAsOne(Fragment::ZeraInconsistencia);
         if (failure)
             std::rethrow_exception(failure);
     } catch (const vorna::app::Abort&) {

@@ -41,9 +41,13 @@ public:
     // The raw text of the last ordinary failure shown, secrets masked.
     QString sMensagemTecnica;
 
-    // The exception handler. When even the operator message cannot be read, the window shows
-    // the raw text and nothing escapes. A failure of the accounting branch leaves it after the
-    // reset has run, and the application object shows that one plainly.
+    // The exception handler. The operator message comes from the plant's catalogue; for a
+    // lost link to the server, which the catalogue cannot be read over, it is the catalogue's
+    // own "Sem comunicação com o banco de dados. ..." without asking. When even the message
+    // cannot be read, the window shows that sentence for a link that went, the raw text for
+    // anything else, and nothing escapes. A failure of the accounting branch leaves it after
+    // the reset has run (its statements all or none), and the application object shows that
+    // one plainly.
     void Translate(QObject* sender, const std::exception& e);
 
     // OK, Enter or "Fechar": ends the modal wait with mrOk.
@@ -71,7 +75,9 @@ private:
     void makeContents();
     bool m_hasContents = false;
 
-    void translateOrdinary(const QString& text);
+    void translateOrdinary(const QString& text, bool lostLink);
+    // The catalogue's message for the text, or what stands in for it when it cannot be read.
+    QString operatorMessage(const QString& text);
     void translateAccounting();
 };
 

@@ -7,9 +7,9 @@
 #include "module_format.h"
 #include "prompt.h"
 #include "query.h"
+#include "query_grid.h"
+#include "query_model.h"
 
-#include <QAbstractTableModel>
-#include <QHeaderView>
 #include <QLocale>
 #include <QPageLayout>
 #include <QPainter>
@@ -55,87 +55,6 @@ QString numberText(const QVariant& value)
         return QString::number(qint64(number));
     return QLocale().toString(number, 'f', -1);
 }
-
-struct GridColumn
-{
-    const char* name; // grid column
-    const char* field;
-    const char* caption;
-    int width; // 0: the rest of the width
-};
-
-const GridColumn kColumns[] = {
-    {"cxGrid1DBTableView1CODIGO_EMPRESA", "CODIGO_EMPRESA", "Empresa", 76},
-    {"cxGrid1DBTableView1DATA", "DATA", "Data", 74},
-    {"cxGrid1DBTableView1CHAVE", "CHAVE", "Chave", 69},
-    {"cxGrid1DBTableView1ESPECIE", "ESPECIE", "Espécie", 126},
-    {"cxGrid1DBTableView1DOCUMENTO", "DOCUMENTO", "Documento", 146},
-    {"cxGrid1DBTableView1DESCRICAO", "DESCRICAO", "Descrição", 0},
-};
-
-// The grid's rows: Q_Inconsistencia's client-side copy, read only.
-class InconsistenciaModel : public QAbstractTableModel
-{
-public:
-    InconsistenciaModel(Query* query, QObject* parent) : QAbstractTableModel(parent), m_query(query)
-    {
-        connect(query, &Query::opened, this, &InconsistenciaModel::reload);
-        connect(query, &Query::closed, this, &InconsistenciaModel::reload);
-    }
-
-    int rowCount(const QModelIndex& parent = {}) const override
-    {
-        return parent.isValid() || !m_query->isOpen() ? 0 : m_query->recordCount();
-    }
-    int columnCount(const QModelIndex& parent = {}) const override
-    {
-        return parent.isValid() ? 0 : int(std::size(kColumns));
-    }
-
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (!index.isValid() || index.row() >= rowCount())
-            return {};
-        const int column = m_fields.value(index.column(), -1);
-        const QString field = QLatin1String(kColumns[index.column()].field);
-        const bool number = field == QLatin1String("CODIGO_EMPRESA") || field == QLatin1String("CHAVE");
-        if (role == Qt::TextAlignmentRole)
-            return int((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-        if (role != Qt::DisplayRole || column < 0)
-            return {};
-        const QVariant value = m_query->value(index.row(), column);
-        if (field == QLatin1String("DATA"))
-            return dateText(value);
-        if (number)
-            return numberText(value);
-        return value.toString();
-    }
-
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
-            return {};
-        if (role == Qt::DisplayRole)
-            return QString::fromUtf8(kColumns[section].caption);
-        if (role == Qt::TextAlignmentRole)
-            return int(Qt::AlignCenter);
-        return {};
-    }
-
-private:
-    void reload()
-    {
-        beginResetModel();
-        m_fields.clear();
-        if (m_query->isOpen())
-            for (const GridColumn& c : kColumns)
-                m_fields << m_query->fieldIndex(QLatin1String(c.field));
-        endResetModel();
-    }
-
-    Query* m_query;
-    QList<int> m_fields;
-};
 
 // The report's layout, in millimetres on an A4 page with the page's margins already applied.
 namespace report {
@@ -255,31 +174,27 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     Q_Inconsistencia->setObjectName(QStringLiteral("Q_Inconsistencia"));
     Q_Inconsistencia->setDatabaseName(QStringLiteral("Data_Base"));
     Q_Inconsistencia->loadSql(QStringLiteral(":/framework/Q_Inconsistencia.sql"));
-    DS_Inconsistencia = new InconsistenciaModel(Q_Inconsistencia, this);
+    DS_Inconsistencia = new vorna::widgets::QueryModel(
+        *Q_Inconsistencia,
+        {
+            {QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("Empresa"), 76},
+            {QStringLiteral("DATA"), QStringLiteral("Data"), 74},
+            {QStringLiteral("CHAVE"), QStringLiteral("Chave"), 69},
+            {QStringLiteral("ESPECIE"), QStringLiteral("Espécie"), 126},
+            {QStringLiteral("DOCUMENTO"), QStringLiteral("Documento"), 146},
+            {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 0}, // the rest of the width
+        },
+        {[](double value) { return vorna::session::formatNumber(value); }, &vorna::session::dateToStr}, this);
     DS_Inconsistencia->setObjectName(QStringLiteral("DS_Inconsistencia"));
 
-    cxGrid1DBTableView1->setModel(DS_Inconsistencia);
-    cxGrid1DBTableView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    cxGrid1DBTableView1->verticalHeader()->hide();
-    // One line per row, as the suite's grids show them; the whole text is in the report.
-    cxGrid1DBTableView1->setWordWrap(false);
     // The layouts' Windows face resolves here to a wider one; Arial's metric twin keeps a date
-    // whole in the 74-pixel column.
+    // whole in the 74-pixel column. The rows take the font's height.
     QFont gridFont(QStringLiteral("Arial"));
     gridFont.setPointSize(8);
     cxGrid1DBTableView1->setFont(gridFont);
     cxGrid1DBTableView1Footer->setFont(gridFont);
-    cxGrid1DBTableView1->verticalHeader()->setDefaultSectionSize(QFontMetrics(gridFont).height() + 6);
-    QHeaderView* header = cxGrid1DBTableView1->horizontalHeader();
-    header->setDefaultAlignment(Qt::AlignCenter);
-    for (int i = 0; i < int(std::size(kColumns)); ++i) {
-        if (kColumns[i].width > 0) {
-            header->setSectionResizeMode(i, QHeaderView::Interactive);
-            header->resizeSection(i, kColumns[i].width);
-        } else {
-            header->setSectionResizeMode(i, QHeaderView::Stretch);
-        }
-    }
+    new vorna::widgets::QueryGrid(*cxGrid1DBTableView1, *DS_Inconsistencia,
+                                  vorna::widgets::ColumnSizing::DesignWidths);
     connect(Q_Inconsistencia, &Query::opened, this, [this] { updateFooter(); });
     connect(Q_Inconsistencia, &Query::closed, this, [this] { updateFooter(); });
     connect(B_Imprime, &QToolButton::clicked, this,
@@ -319,7 +234,8 @@ void TF_ProcessarContabilizacaoInconsistencia::FormShow(QObject* sender)
 
 QString TF_ProcessarContabilizacaoInconsistencia::footerText() const
 {
-    return QStringLiteral("Total:") + QLocale().toString(DS_Inconsistencia->rowCount());
+    // The whole result, also the rows the grid has not been handed yet.
+    return QStringLiteral("Total:") + QLocale().toString(DS_Inconsistencia->recordCount());
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::updateFooter()

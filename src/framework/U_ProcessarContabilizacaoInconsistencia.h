@@ -2,12 +2,12 @@
 
 #include "C_Form5.h"
 #include "query.h"
+#include "query_model.h"
 #include "ui_U_ProcessarContabilizacaoInconsistencia.h"
 
 #include <QString>
 #include <functional>
 
-class QAbstractTableModel;
 class QPagedPaintDevice;
 
 // The accounting inconsistency report window: the inconsistencies a failed online accounting
@@ -27,7 +27,7 @@ public:
     // Every recorded inconsistency, by date, then kind; opened with the window.
     vorna::db::Query* Q_Inconsistencia = nullptr;
     // The grid's rows: DS_Inconsistencia shows Q_Inconsistencia's rows.
-    QAbstractTableModel* DS_Inconsistencia = nullptr;
+    vorna::widgets::QueryModel* DS_Inconsistencia = nullptr;
 
     // The report's company and period lines.
     QString sEmpresaContabil;

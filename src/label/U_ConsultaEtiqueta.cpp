@@ -301,15 +301,23 @@ void TF_ConsultaEtiqueta::FormShow(QObject* sender)
         edtCodBarExit(edtCodBar);
         return;
     }
-    parametroPeriferico = vorna::devices::CarregarParametrosBalanca(vorna::session::EmpresaAtual(),
-                                                                    vorna::session::NomeEstacao());
-    configurarLeitor();
+    pnlStatus->hide();
+    B_DetalhesEtiqueta->setEnabled(false);
     PlayerOK->setEnabled(PlayerOK->fileExists());
     if (PlayerOK->isEnabled())
         PlayerOK->open();
+    try {
+        parametroPeriferico = vorna::devices::CarregarParametrosBalanca(vorna::session::EmpresaAtual(),
+                                                                        vorna::session::NomeEstacao());
+    } catch (...) {
+        // Without the station's settings the screen still reads what the operator types: the
+        // failure is reported, and the screen is not left with its box disabled.
+        parametroPeriferico = {};
+        configurarLeitor();
+        throw;
+    }
+    configurarLeitor();
     edtCodBar->selectAll();
-    pnlStatus->hide();
-    B_DetalhesEtiqueta->setEnabled(false);
 }
 
 void TF_ConsultaEtiqueta::configurarLeitor()
@@ -395,8 +403,14 @@ void TF_ConsultaEtiqueta::Q_LoteEntradaAfterOpen(Query& dataSet)
     for (DataLabel* label : {m_dataLabels.at(3), m_dataLabels.at(4), m_dataLabels.at(5)})
         label->setFormat(weight);
     if (found) {
-        vorna::label::openOperacoes(*Q_Operacoes,
-                                    firstRowValue(dataSet, QStringLiteral("NUMERO_CAIXA")).toString());
+        try {
+            vorna::label::openOperacoes(*Q_Operacoes,
+                                        firstRowValue(dataSet, QStringLiteral("NUMERO_CAIXA")).toString());
+        } catch (...) {
+            // A label is shown whole or not at all: without its history the read failed.
+            dataSet.close();
+            throw;
+        }
         const QVariant cor = firstRowValue(*Q_Operacoes, QStringLiteral("COR"));
         const qint64 code = cor.isValid() && !cor.isNull() ? qRound64(cor.toDouble()) : 0;
         const QColor colour = code == 0   ? QColor(0, 128, 0)
@@ -433,6 +447,10 @@ void TF_ConsultaEtiqueta::limparHistorico()
 void TF_ConsultaEtiqueta::Q_LoteEntradaAfterClose(Query&)
 {
     B_DetalhesEtiqueta->setEnabled(false);
+    // No label, and nothing of the last one: a lookup that fails after this close leaves an
+    // empty screen rather than one label's history and address beside empty fields.
+    limparHistorico();
+    mostrarEndereco(QString());
 }
 
 void TF_ConsultaEtiqueta::Q_OperacoesAfterOpen(Query&)

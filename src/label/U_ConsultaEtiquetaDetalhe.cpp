@@ -4,9 +4,8 @@
 #include "label_windows.h"
 #include "prompt.h"
 #include "query.h"
-
-using vorna::label::GridColumn;
-using vorna::label::QueryGridModel;
+#include "query_grid.h"
+#include "query_model.h"
 
 TF_ConsultaEtiquetaDetalhe::TF_ConsultaEtiquetaDetalhe(QWidget* parent) : TF_Single_Form5(parent)
 {
@@ -22,17 +21,18 @@ TF_ConsultaEtiquetaDetalhe::TF_ConsultaEtiquetaDetalhe(QWidget* parent) : TF_Sin
         Q_LoteEntradaDetalheAfterOpen(dataSet);
     };
 
-    DS_LoteEntradaDetalhe =
-        new QueryGridModel(*Q_LoteEntradaDetalhe,
-                           {
-                               {QStringLiteral("DATA_ABATE"), QStringLiteral("Data Abate"), 105},
-                               {QStringLiteral("LOTE_RECEPCAO"), QStringLiteral("Lote/Recepção"), 102},
-                               {QStringLiteral("PROCEDENCIA"), QStringLiteral("Procedência"), 247},
-                               {QStringLiteral("PESO"), QStringLiteral("Peso"), 82},
-                           },
-                           this);
+    DS_LoteEntradaDetalhe = new vorna::widgets::QueryModel(
+        *Q_LoteEntradaDetalhe,
+        {
+            {QStringLiteral("DATA_ABATE"), QStringLiteral("Data Abate"), 105},
+            {QStringLiteral("LOTE_RECEPCAO"), QStringLiteral("Lote/Recepção"), 102},
+            {QStringLiteral("PROCEDENCIA"), QStringLiteral("Procedência"), 247},
+            {QStringLiteral("PESO"), QStringLiteral("Peso"), 82},
+        },
+        vorna::label::listValueTexts(), this);
     DS_LoteEntradaDetalhe->setObjectName(QStringLiteral("DS_LoteEntradaDetalhe"));
-    vorna::label::setUpListGrid(*cxGridPrincipal, *DS_LoteEntradaDetalhe);
+    new vorna::widgets::QueryGrid(*cxGridPrincipal, *DS_LoteEntradaDetalhe,
+                                  vorna::widgets::ColumnSizing::Proportional);
 }
 
 TF_ConsultaEtiquetaDetalhe::~TF_ConsultaEtiquetaDetalhe() = default;

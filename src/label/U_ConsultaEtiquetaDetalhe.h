@@ -8,8 +8,8 @@
 namespace vorna::db {
 class Query;
 }
-namespace vorna::label {
-class QueryGridModel;
+namespace vorna::widgets {
+class QueryModel;
 }
 
 // "Detalhes Rastreabilidade": where the meat of one label came from, one row per origin
@@ -24,7 +24,7 @@ public:
 
     // The traceability statement on "Data_Base", and the grid's view of its rows.
     vorna::db::Query* Q_LoteEntradaDetalhe = nullptr;
-    vorna::label::QueryGridModel* DS_LoteEntradaDetalhe = nullptr;
+    vorna::widgets::QueryModel* DS_LoteEntradaDetalhe = nullptr;
 
     // Runs the statement for the label and shows the window modally when it found origins;
     // otherwise warns "Etiqueta informada não possui detalhes!" and the window stays hidden.

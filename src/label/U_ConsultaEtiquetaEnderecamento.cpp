@@ -2,8 +2,8 @@
 
 #include "label_windows.h"
 #include "query.h"
-
-using vorna::label::QueryGridModel;
+#include "query_grid.h"
+#include "query_model.h"
 
 TF_ConsultaEtiquetaEnderecamento::TF_ConsultaEtiquetaEnderecamento(QWidget* parent) : TF_Single_Form5(parent)
 {
@@ -16,18 +16,18 @@ TF_ConsultaEtiquetaEnderecamento::TF_ConsultaEtiquetaEnderecamento(QWidget* pare
     Q_Enderecamento->setDatabaseName(QStringLiteral("data_base"));
     Q_Enderecamento->loadSql(QString::fromLatin1(vorna::label::kEnderecamentoSql));
 
-    dsEnderecamento =
-        new QueryGridModel(*Q_Enderecamento,
-                           {
-                               {QStringLiteral("DATA_ENTRADA"), QStringLiteral("Data Entrada"), 134},
-                               {QStringLiteral("DATA_SAIDA"), QStringLiteral("Data Saída"), 141},
-                               {QStringLiteral("DESCRICAO_CAMARA"), QStringLiteral("Câmara"), 178},
-                               {QStringLiteral("DESCRICAO_ENDERECO"), QStringLiteral("Endereço"), 193},
-                               {QStringLiteral("USUARIO"), QStringLiteral("Usuário"), 126},
-                           },
-                           this);
+    dsEnderecamento = new vorna::widgets::QueryModel(
+        *Q_Enderecamento,
+        {
+            {QStringLiteral("DATA_ENTRADA"), QStringLiteral("Data Entrada"), 134},
+            {QStringLiteral("DATA_SAIDA"), QStringLiteral("Data Saída"), 141},
+            {QStringLiteral("DESCRICAO_CAMARA"), QStringLiteral("Câmara"), 178},
+            {QStringLiteral("DESCRICAO_ENDERECO"), QStringLiteral("Endereço"), 193},
+            {QStringLiteral("USUARIO"), QStringLiteral("Usuário"), 126},
+        },
+        vorna::label::listValueTexts(), this);
     dsEnderecamento->setObjectName(QStringLiteral("dsEnderecamento"));
-    vorna::label::setUpListGrid(*cxGrid1, *dsEnderecamento);
+    new vorna::widgets::QueryGrid(*cxGrid1, *dsEnderecamento, vorna::widgets::ColumnSizing::Proportional);
 }
 
 TF_ConsultaEtiquetaEnderecamento::~TF_ConsultaEtiquetaEnderecamento() = default;

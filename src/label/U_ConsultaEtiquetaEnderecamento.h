@@ -6,8 +6,8 @@
 namespace vorna::db {
 class Query;
 }
-namespace vorna::label {
-class QueryGridModel;
+namespace vorna::widgets {
+class QueryModel;
 }
 
 // "Movimentação de Endereçamento": every storage movement of one box (entry and exit, cold
@@ -22,5 +22,5 @@ public:
     // The address-history statement on "data_base" (aliases ignore case), with the parameter
     // :id_lote_entrada; and the grid's view of its rows.
     vorna::db::Query* Q_Enderecamento = nullptr;
-    vorna::label::QueryGridModel* dsEnderecamento = nullptr;
+    vorna::widgets::QueryModel* dsEnderecamento = nullptr;
 };

@@ -1,13 +1,8 @@
 #pragma once
 
-#include <QAbstractTableModel>
-#include <QList>
-#include <QPointer>
-#include <QString>
-#include <functional>
+#include "query_model.h"
 
 class QLabel;
-class QTableView;
 class QWidget;
 class TF_ImpressaoEtiquetasMensagem;
 
@@ -46,51 +41,8 @@ void lblEnderecoClick(QWidget* screen, const QLabel& lblEndereco, vorna::db::Que
 void lblEnderecoMouseEnter(QLabel& lblEndereco);
 void lblEnderecoMouseLeave(QLabel& lblEndereco);
 
-// One column of a grid over a query's rows.
-struct GridColumn
-{
-    QString field;   // result column, case ignored
-    QString caption; // header text
-    int width = 64;  // design width; columns share the grid's width in these proportions
-};
-
-// A query's rows as a read-only table: one row per result row, the given columns in order.
-// It follows the query: opening, closing and edited rows show at once. Dates show as
-// "dd/MM/yyyy", with " HH:mm:ss" unless at midnight; numbers as the module formats them (the
-// workstation's decimal mark), right aligned; a column may have a display format of its own.
-class QueryGridModel : public QAbstractTableModel
-{
-    Q_OBJECT
-public:
-    using DisplayFormat = std::function<QString(const QVariant& value)>;
-
-    QueryGridModel(vorna::db::Query& query, QList<GridColumn> columns, QObject* parent = nullptr);
-
-    const QList<GridColumn>& columns() const { return m_columns; }
-    int columnOf(const QString& field) const; // -1 when not shown
-    // Replaces the display of one result column's values (no format: the plain display).
-    void setDisplayFormat(const QString& field, DisplayFormat format);
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-
-private:
-    void reload();
-    QVariant rawValue(int row, int column) const;
-
-    QPointer<vorna::db::Query> m_query;
-    QList<GridColumn> m_columns;
-    QList<int> m_fieldIndex; // result column of each shown column, -1 when absent
-    QList<DisplayFormat> m_formats;
-    int m_rows = 0;
-};
-
-// Sets a grid up the way both windows show their list: read-only, whole rows selected, one line
-// per row, no row indicator, headers centred, and the model's columns stretched to the grid's width in the
-// proportions of their design widths, again whenever the grid is resized.
-void setUpListGrid(QTableView& grid, QueryGridModel& model);
+// How the two list windows write the values of their grids: numbers through the module's one
+// formatter (the workstation's decimal mark), dates as "dd/MM/yyyy" like the label screen.
+vorna::widgets::ValueTexts listValueTexts();
 
 } // namespace vorna::label

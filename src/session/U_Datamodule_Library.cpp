@@ -140,6 +140,12 @@ TDataModule_Library::TDataModule_Library(QObject* owner, const QString& translat
     Database1->setDriverName(settings.driverName);
     Database1->setParams(designTimeParams(settings));
     Database1->afterConnect = [this](Database& sender) { Database1AfterConnect(sender); };
+    // A connection of its own made again after its link went reads the password where it was
+    // read the first time; the list keeps none.
+    Database1->passwordSource = [] { return ModuleSettings::load().password; };
+    // On the module's own connection and on the host's once attached: no statement keeps the
+    // operator waiting without end.
+    Database1->setStatementTimeout(settings.statementTimeoutMs);
 
     cxLocalizer = new GridLocalizer(this);
     cxLocalizer->setObjectName(QStringLiteral("cxLocalizer"));

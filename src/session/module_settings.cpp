@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <cmath>
 
 namespace vorna::session {
 
@@ -33,6 +35,16 @@ QString ModuleSettings::locateFile()
     return {};
 }
 
+int ModuleSettings::statementTimeoutFrom(const QString& seconds)
+{
+    bool ok = false;
+    const double value = seconds.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value) || value < 0 || value * 1000 > kMaxStatementTimeoutMs)
+        return kDefaultStatementTimeoutMs;
+    // A positive value never rounds down to "no limit".
+    return value > 0 ? std::max(1, int(std::lround(value * 1000))) : 0;
+}
+
 ModuleSettings ModuleSettings::parse(const QByteArray& content)
 {
     const IniText ini = IniText::parse(content);
@@ -48,6 +60,7 @@ ModuleSettings ModuleSettings::parse(const QByteArray& content)
     // Secrets are taken as written: blanks and quotes may belong to them.
     s.password = read("password");
     s.rolePassword = read("role_password");
+    s.statementTimeoutMs = statementTimeoutFrom(plainValue(read("statement_timeout")));
     return s;
 }
 

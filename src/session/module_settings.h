@@ -20,6 +20,15 @@ struct ModuleSettings
     QString password;     // VORNA_DB_PASSWORD wins over the file
     QString rolePassword; // VORNA_ROLE_PASSWORD wins over the file
 
+    // The longest an operator waits for one statement, on every connection the module uses
+    // (its own and the host's): statement_timeout, in seconds, fractions allowed; 0 for no
+    // limit. Missing, unreadable, negative or above an hour: the default.
+    static constexpr int kDefaultStatementTimeoutMs = 15000;
+    static constexpr int kMaxStatementTimeoutMs = 3600 * 1000;
+    int statementTimeoutMs = kDefaultStatementTimeoutMs;
+    // The setting's text as milliseconds, by the rules above.
+    static int statementTimeoutFrom(const QString& seconds);
+
     // Reads the settings file (VORNA_LABEL_CONFIG, else /etc/vorna/labelquery.conf, else
     // ~/.config/vorna/labelquery.conf: the first that exists) and the environment.
     static ModuleSettings load();

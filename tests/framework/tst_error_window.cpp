@@ -1,13 +1,15 @@
 // The error window and the module's exception handler on a plant database, once per engine:
-// the catalogue's operator message, the raw text when the lookup fails, the accounting branch
-// with and without inconsistencies, with a report that cannot be made and with a second
-// accounting failure while a report is open, the technical information on the clipboard and
-// masked passwords. Every modal window is answered by the test.
+// the catalogue's operator message, what stands in for it when the lookup fails or the link
+// to the server went, the accounting branch with and without inconsistencies, with a report
+// that cannot be made and with a second accounting failure while a report is open, the
+// technical information on the clipboard and masked passwords. Every modal window is answered
+// by the test.
 
 #include "U_Erro.h"
 #include "U_ProcessarContabilizacaoInconsistencia.h"
 #include "application.h"
 #include "db_error.h"
+#include "fault_plan.h"
 #include "modal_answerer.h"
 #include "modal_result.h"
 #include "module_format.h"
@@ -317,10 +319,29 @@ private slots:
         QVERIFY(!m_window->Memo1->toPlainText().contains(QLatin1String("abc")));
     }
 
-    void failedLookupShowsTheRawText()
+    void failedLookupShowsWhatItCan_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("shown");
+        const QString lost =
+            QStringLiteral("Sem comunicação com o banco de dados. Verifique a rede e tente novamente.");
+        // A link that went, in the engines' words: said as the catalogue says it.
+        QTest::newRow("Oracle's lost link")
+            << QStringLiteral("ORA-03113: end-of-file on communication channel") << lost;
+        QTest::newRow("PostgreSQL's lost link")
+            << QStringLiteral("server closed the connection unexpectedly\n\tThis probably means the server "
+                              "terminated abnormally")
+            << lost;
+        // Anything else: the operator still learns what failed.
+        QTest::newRow("other failure") << QStringLiteral("ORA-00001: unique constraint violated")
+                                       << QStringLiteral("ORA-00001: unique constraint violated");
+    }
+
+    void failedLookupShowsWhatItCan()
     {
         // Without the database the operator message cannot be read.
-        const QString failure = QStringLiteral("ORA-03113: end-of-file on communication channel");
+        QFETCH(QString, failure);
+        QFETCH(QString, shown);
         m_db.reset();
         Seen seen;
         bool escaped = false;
@@ -332,8 +353,21 @@ private slots:
         m_db = m_plant->connect(kAlias);
         QVERIFY(!escaped);
         QCOMPARE(seen.className, QStringLiteral("TF_Erro"));
-        QCOMPARE(seen.memo, failure);
+        QCOMPARE(seen.memo, shown);
         QCOMPARE(m_window->sMensagemTecnica, failure);
+    }
+
+    void lostLinkIsSaidWithoutAskingTheCatalogue()
+    {
+        // The catalogue is read over the link that went: the window does not try it again.
+        const DbError failure(QStringLiteral("The connection to the database server was lost"), QString(),
+                              DbError::Cause::ConnectionLost);
+        vorna::db::FaultPlan counter(vorna::db::FaultPlan::Fault::FailStatement, 1000);
+        const Seen seen = translate(failure, clickOk);
+        QCOMPARE(counter.statementsSeen(), 0);
+        QCOMPARE(seen.memo,
+                 QStringLiteral("Sem comunicação com o banco de dados. Verifique a rede e tente novamente."));
+        QCOMPARE(seen.technical, failure.message());
     }
 
     void handlerInstalledOnTheApplication()

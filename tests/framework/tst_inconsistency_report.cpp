@@ -12,6 +12,7 @@
 #include "module_format.h"
 #include "test_plant.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -188,6 +189,7 @@ private slots:
 
         Report w(TF_Global_Form5::Create<TF_ProcessarContabilizacaoInconsistencia>());
         QAbstractItemModel* m = w->DS_Inconsistencia;
+        QAbstractItemModelTester check(m, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(m->rowCount(), 3);
         const QStringList documents = {m->index(0, 4).data().toString(), m->index(1, 4).data().toString(),
                                        m->index(2, 4).data().toString()};

@@ -8,6 +8,7 @@
 #include "query.h"
 #include "test_plant.h"
 
+#include <QAbstractItemModelTester>
 #include <QPainter>
 #include <QtTest>
 
@@ -86,6 +87,8 @@ private:
     std::unique_ptr<db::Database> m_db;
     std::unique_ptr<db::Query> m_query;
     std::unique_ptr<label::HistoryCardView> m_view;
+    // Checks every change of the view's model as it happens, in every test.
+    std::unique_ptr<QAbstractItemModelTester> m_modelCheck;
 };
 
 void TstHistoryCardView::initTestCase()
@@ -104,6 +107,8 @@ void TstHistoryCardView::init()
 {
     m_query = std::make_unique<db::Query>();
     m_view = std::make_unique<label::HistoryCardView>();
+    m_modelCheck = std::make_unique<QAbstractItemModelTester>(
+        m_view->historyModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     m_view->setQuery(m_query.get());
     label::openOperacoes(*m_query, QStringLiteral("CX0001"));
     m_view->show();
@@ -111,6 +116,7 @@ void TstHistoryCardView::init()
 
 void TstHistoryCardView::cleanup()
 {
+    m_modelCheck.reset();
     m_view.reset();
     m_query.reset();
 }

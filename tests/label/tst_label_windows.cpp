@@ -681,7 +681,8 @@ void TstLabelWindows::gridNumbers()
     db::Query query;
     query.setSql(QStringLiteral("SELECT %1 VALOR").arg(expression));
     query.open();
-    label::QueryGridModel model(query, {{QStringLiteral("VALOR"), QStringLiteral("Valor")}});
+    widgets::QueryModel model(query, {{QStringLiteral("VALOR"), QStringLiteral("Valor")}},
+                              label::listValueTexts());
     QCOMPARE(model.rowCount(), 1);
     QCOMPARE(model.index(0, 0).data().toString(), shown);
 }

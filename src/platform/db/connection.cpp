@@ -1,6 +1,7 @@
 #include "connection.h"
 
 #include "db_error.h"
+#include "fault_plan.h"
 #include "sql_text.h"
 #include "sqlite_functions.h"
 #include "stored_date.h"
@@ -14,6 +15,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
+#include <dlfcn.h>
 #include <list>
 
 #include <sqlite3.h>
@@ -23,6 +26,38 @@ namespace vorna::db {
 namespace {
 
 const QString kOneStatementOnly = QStringLiteral("Only one statement may be run at a time");
+const QString kLinkLost = QStringLiteral("The connection to the database server was lost");
+const QString kLostInTransaction =
+    QStringLiteral("The connection to the database server was lost during a transaction: the "
+                   "transaction was undone and must be rolled back before anything else runs");
+
+// SQLite waits this long for another connection's lock when nobody chose a timeout.
+constexpr int kDefaultSqliteBusyMs = 5000;
+
+// Whether libpq reports the link of a PostgreSQL connection down. Qt's driver reports a
+// broken link as one more failed statement; only the client library's connection status tells
+// them apart. libpq is loaded with Qt's driver; its status function is looked up there rather
+// than linked, so that the layer builds without the client's development files.
+bool postgresLinkDown(const QSqlDatabase& db)
+{
+    using StatusFunction = int (*)(const void*);
+    static const StatusFunction status = [] {
+        void* library = dlopen("libpq.so.5", RTLD_LAZY | RTLD_NOLOAD);
+        return library ? reinterpret_cast<StatusFunction>(dlsym(library, "PQstatus")) : nullptr;
+    }();
+    if (!db.isValid() || !db.driver())
+        return false;
+    if (!db.isOpen())
+        return true; // Qt's driver gave the link up itself
+    const QVariant handle = db.driver()->handle();
+    // The type is named after libpq's own struct.
+    if (!status || !handle.isValid() ||
+        (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
+        return false;
+    const void* conn = *static_cast<const void* const*>(handle.constData());
+    constexpr int kConnectionOk = 0;
+    return !conn || status(conn) != kConnectionOk;
+}
 
 QMutex& registryMutex()
 {
@@ -134,6 +169,15 @@ QVariant toEngineValue(Engine engine, const QVariant& v)
     const int type = v.typeId();
     if (type == QMetaType::QString && v.toString().isEmpty())
         return QVariant(); // the plant database stores no empty text: it is null
+    if (type == QMetaType::QString && v.toString().contains(QChar(0))) {
+        // No engine takes U+0000 inside a text: the PostgreSQL client cuts the value there
+        // (breaking the statement), SQLite's LIKE reads it as the pattern's end. U+FFFD goes in
+        // its place, as a decoder marks a character it cannot carry: the value keeps its length
+        // and, like the text given, equals or matches no stored text but one holding that mark.
+        QString text = v.toString();
+        text.replace(QChar(0), QChar(QChar::ReplacementCharacter));
+        return toEngineValue(engine, text);
+    }
     if (type == QMetaType::QDate || type == QMetaType::QDateTime) {
         if (engine == Engine::Sqlite || engine == Engine::PostgreSql)
             return isoText(v);
@@ -210,7 +254,10 @@ void openServer(QSqlDatabase& db, Engine engine, const QStringList& params)
         db.setDatabaseName(database);
         if (!port.isEmpty())
             db.setPort(port.toInt());
-        db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+        // A server that cannot be reached is given up after 10 s; a link that dies without a
+        // word (a cable pulled) is noticed by TCP keepalives within about 11 s of silence.
+        db.setConnectOptions(QStringLiteral("connect_timeout=10;keepalives=1;keepalives_idle=5;"
+                                            "keepalives_interval=2;keepalives_count=3"));
     } else {
         // Oracle: a TNS alias or connect descriptor; ODBC: a data source name or string.
         db.setDatabaseName(server);
@@ -434,10 +481,7 @@ Connection::~Connection()
         QMutexLocker lock(&registryMutex());
         liveConnections().remove(this);
     }
-    m_cache->clear(); // every statement goes before the connection it runs on
-    m_db.close();
-    m_db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(m_qtName);
+    closeLink();
 }
 
 std::unique_ptr<Connection> Connection::open(const QString& driverName, const QStringList& params)
@@ -448,21 +492,176 @@ std::unique_ptr<Connection> Connection::open(const QString& driverName, const QS
         throw DbError(
             QStringLiteral("Database driver %1 is not installed").arg(QLatin1String(qtDriverFor(engine))));
     std::unique_ptr<Connection> conn(new Connection(name, Dialect::forEngine(engine)));
+    conn->makeLink(params);
+    return conn;
+}
+
+void Connection::makeLink(const QStringList& params)
+{
     // The connection keeps its own reference: Qt forgets its named connections when an
     // application object ends, and a module may make and end one inside a host without one.
-    conn->m_db = QSqlDatabase::addDatabase(QLatin1String(qtDriverFor(engine)), name);
-    if (engine == Engine::Sqlite) {
-        sqlite3* sqlite = openSqlite(conn->m_db, params);
+    m_db = QSqlDatabase::addDatabase(QLatin1String(qtDriverFor(engine())), m_qtName);
+    if (engine() == Engine::Sqlite) {
+        sqlite3* sqlite = openSqlite(m_db, params);
         // Under the hooks' lock: a hook added meanwhile reaches this connection exactly once,
         // here or in addSqliteHook.
         QMutexLocker lock(&hookMutex());
         for (SqliteHook hook : std::as_const(sqliteHooks()))
             runSqliteHook(sqlite, hook);
-        conn->m_sqlite = sqlite;
+        m_sqlite = sqlite;
     } else {
-        openServer(conn->m_db, engine, params);
+        openServer(m_db, engine(), params);
     }
-    return conn;
+}
+
+void Connection::closeLink() noexcept
+{
+    m_cache->clear(); // every statement goes before the link it runs on
+    m_sqlite = nullptr;
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_qtName);
+}
+
+void Connection::loseLink()
+{
+    closeLink();
+    m_lost = true;
+    throw DbError(kLinkLost, {}, DbError::Cause::ConnectionLost);
+}
+
+void Connection::setReopening(Reopening reopening)
+{
+    m_reopening = std::move(reopening);
+}
+
+void Connection::reopen()
+{
+    if (m_inTransaction || !m_reopening.params)
+        throw DbError(m_inTransaction ? kLostInTransaction : kLinkLost, {}, DbError::Cause::ConnectionLost);
+    const QStringList params = m_reopening.params();
+    closeLink();
+    try {
+        makeLink(params);
+    } catch (const DbError& e) {
+        closeLink();
+        throw DbError(e.message(), e.nativeCode(), DbError::Cause::ConnectionLost);
+    }
+    m_lost = false;
+    try {
+        // A new session starts with the engine's defaults: only a chosen limit needs setting.
+        if (m_statementTimeoutMs > 0)
+            applyStatementTimeout();
+        if (m_reopening.prepare)
+            m_reopening.prepare(*this);
+    } catch (...) {
+        // Never a session half set up: the next statement starts over.
+        closeLink();
+        m_lost = true;
+        throw;
+    }
+}
+
+inline void Connection::beforeStatement()
+{
+    if (Q_UNLIKELY(FaultPlan::s_active != nullptr))
+        FaultPlan::s_active->beforeStatement(*this);
+    if (Q_UNLIKELY(m_lost))
+        reopen();
+}
+
+void Connection::throwFailure(const QString& text, const QString& nativeCode)
+{
+    if (engine() == Engine::PostgreSql && postgresLinkDown(m_db)) {
+        closeLink();
+        m_lost = true;
+        throw DbError(text.isEmpty() ? kLinkLost : text, nativeCode, DbError::Cause::ConnectionLost);
+    }
+    throw DbError(text, nativeCode);
+}
+
+void Connection::setStatementTimeout(int ms)
+{
+    ms = std::max(ms, 0);
+    if (ms == m_statementTimeoutMs)
+        return;
+    m_statementTimeoutMs = ms;
+    // A lost link gets it when it is made again.
+    if (!m_lost)
+        applyStatementTimeout();
+}
+
+void Connection::applyStatementTimeout()
+{
+    switch (engine()) {
+    case Engine::Sqlite:
+        if (m_sqlite)
+            sqlite3_busy_timeout(m_sqlite,
+                                 m_statementTimeoutMs > 0 ? m_statementTimeoutMs : kDefaultSqliteBusyMs);
+        break;
+    case Engine::PostgreSql:
+        // 0 is the server's own "no limit" for both.
+        execute(QStringLiteral("select set_config('statement_timeout', '%1', false), "
+                               "set_config('lock_timeout', '%2', false)")
+                    .arg(m_statementTimeoutMs)
+                    .arg(m_statementTimeoutMs > 0 ? std::max(m_statementTimeoutMs / 2, 1) : 0),
+                {}, false);
+        break;
+    case Engine::Oracle:
+    case Engine::Odbc:
+        break;
+    }
+}
+
+void Connection::beginTransaction()
+{
+    beforeStatement();
+    if (m_inTransaction)
+        throw DbError(QStringLiteral("A transaction is already open on this connection"));
+    if (!m_db.transaction()) {
+        const QSqlError e = m_db.lastError();
+        throwFailure(errorText(e), e.nativeErrorCode());
+    }
+    m_inTransaction = true;
+}
+
+void Connection::commitTransaction()
+{
+    if (!m_inTransaction)
+        throw DbError(QStringLiteral("No transaction is open on this connection"));
+    beforeStatement();
+    if (!m_db.commit()) {
+        const QSqlError e = m_db.lastError();
+        throwFailure(errorText(e), e.nativeErrorCode());
+    }
+    m_inTransaction = false;
+}
+
+void Connection::rollbackTransaction() noexcept
+{
+    if (!m_inTransaction)
+        return;
+    m_inTransaction = false;
+    // A lost link took the transaction with it; the server has undone it already.
+    if (!m_lost)
+        m_db.rollback();
+}
+
+Transaction::Transaction(Connection& connection) : m_connection(connection)
+{
+    m_connection.beginTransaction();
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done)
+        m_connection.rollbackTransaction();
+}
+
+void Transaction::commit()
+{
+    m_connection.commitTransaction();
+    m_done = true;
 }
 
 void Connection::addSqliteHook(SqliteHook hook)
@@ -502,6 +701,7 @@ int Connection::cachedStatementCount() const
 
 ResultSet Connection::execute(const QString& sql, const QVector<QVariant>& values, bool wantRows)
 {
+    beforeStatement();
     if (m_sqlite && !values.isEmpty())
         return executeSqlite(sql, values, wantRows);
     const Engine eng = engine();
@@ -515,7 +715,8 @@ ResultSet Connection::execute(const QString& sql, const QVector<QVariant>& value
         direct->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
         if (!direct->exec(sql)) {
             const QSqlError e = direct->lastError();
-            throw DbError(errorText(e), e.nativeErrorCode());
+            direct.reset(); // nothing may use the link when it turns out lost
+            throwFailure(errorText(e), e.nativeErrorCode());
         }
         q = direct.get();
     } else if (Cache::Entry* cached = m_cache->find(sql)) {
@@ -529,8 +730,11 @@ ResultSet Connection::execute(const QString& sql, const QVector<QVariant>& value
         auto fresh = std::make_unique<QSqlQuery>(database());
         fresh->setForwardOnly(true);
         fresh->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-        if (!fresh->prepare(sql))
-            throw DbError(errorText(fresh->lastError()), fresh->lastError().nativeErrorCode());
+        if (!fresh->prepare(sql)) {
+            const QSqlError e = fresh->lastError();
+            fresh.reset();
+            throwFailure(errorText(e), e.nativeErrorCode());
+        }
         q = m_cache->insert({sql, std::move(fresh), nullptr})->query.get();
     }
     for (int i = 0; i < values.size(); ++i) {
@@ -543,7 +747,7 @@ ResultSet Connection::execute(const QString& sql, const QVector<QVariant>& value
     if (!direct && !q->exec()) {
         const QSqlError e = q->lastError();
         m_cache->remove(sql); // a statement that failed may be unusable, e.g. after a lost link
-        throw DbError(errorText(e), e.nativeErrorCode());
+        throwFailure(errorText(e), e.nativeErrorCode());
     }
     ResultSet rs;
     if (wantRows && q->isSelect()) {
@@ -560,9 +764,11 @@ ResultSet Connection::execute(const QString& sql, const QVector<QVariant>& value
         }
         if (q->lastError().isValid()) {
             const QSqlError e = q->lastError();
-            if (!direct)
+            if (direct)
+                direct.reset();
+            else
                 m_cache->remove(sql);
-            throw DbError(errorText(e), e.nativeErrorCode());
+            throwFailure(errorText(e), e.nativeErrorCode());
         }
     }
     q->finish();

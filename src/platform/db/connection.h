@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -34,6 +35,12 @@ struct ResultSet
 
 // One open connection of the layer: a Qt SQL connection, its engine's dialect and the
 // statements already prepared on it. Owned by the Database that opened it.
+//
+// The link to a server may go (the server stops, the network fails). The statement that finds
+// it gone fails with DbError::connectionLost() and nothing is ever run again on its behalf; the
+// next statement makes the link again, on the same Connection (its handle stays valid), when
+// its owner said how (setReopening). Whatever lived on the old link (prepared statements, an
+// open transaction, the server session's settings) went with it.
 class VORNADB_EXPORT Connection
 {
 public:
@@ -59,6 +66,36 @@ public:
     // Prepared statements kept on this connection, for tests and benchmarks.
     int cachedStatementCount() const;
 
+    // How the link is made again once it has gone. params gives the whole parameter list, the
+    // password read again from wherever the owner keeps it (the layer keeps none); prepare sets
+    // the new server session up (role, company) before any other statement runs on it. Without
+    // params a lost link stays lost: every statement fails with connectionLost().
+    struct Reopening
+    {
+        std::function<QStringList()> params;
+        std::function<void(Connection&)> prepare;
+    };
+    void setReopening(Reopening reopening);
+    // The link has gone and has not been made again yet.
+    bool isLost() const { return m_lost; }
+
+    // The longest a statement may wait, in milliseconds; 0 leaves the engine's own default.
+    // Applied at once (a statement on PostgreSQL) and again whenever the link is made again.
+    // PostgreSQL: statement_timeout, with half of it as lock_timeout, so that a statement
+    // blocked by another session's lock ends with the lock's own message; SQLite: the busy
+    // timeout (only waits for a lock end); Oracle and ODBC: not applied.
+    void setStatementTimeout(int ms);
+    int statementTimeout() const { return m_statementTimeoutMs; }
+
+    // One transaction at a time; prefer Transaction, which rolls back on the way out of a
+    // failure. A link lost inside a transaction takes the transaction's work with it: every
+    // statement then fails with connectionLost() until the transaction has been rolled back,
+    // so that no part of it runs outside it.
+    void beginTransaction();
+    void commitTransaction();
+    void rollbackTransaction() noexcept;
+    bool inTransaction() const { return m_inTransaction; }
+
     // Calls hook on every SQLite connection of the process: at once on each one open now, then
     // on each new one when it opens, after the layer's Oracle functions and before anybody
     // else's first statement. The layer is one shared library, so a hook a host adds also
@@ -71,7 +108,19 @@ public:
     static void addSqliteHook(SqliteHook hook);
 
 private:
+    friend class FaultPlan;
     Connection(const QString& qtName, const Dialect& dialect);
+    // What every statement and transaction command passes first: a planned fault, and making
+    // a lost link again. Hidden, so that the statement path tests both inline.
+    Q_DECL_HIDDEN inline void beforeStatement();
+    void makeLink(const QStringList& params);
+    void closeLink() noexcept;
+    // The link goes: closed here, made again by the next statement.
+    [[noreturn]] void loseLink();
+    void reopen();
+    void applyStatementTimeout();
+    // Throws the failure of a statement; on a link the engine reports down, as a lost link.
+    [[noreturn]] void throwFailure(const QString& text, const QString& nativeCode);
     ResultSet executeSqlite(const QString& sql, const QVector<QVariant>& values, bool wantRows);
     struct Cache;
     QString m_qtName;
@@ -79,6 +128,26 @@ private:
     const Dialect* m_dialect;
     std::unique_ptr<Cache> m_cache;
     sqlite3* m_sqlite = nullptr; // the SQLite library's handle behind Qt's driver, on SQLite only
+    Reopening m_reopening;
+    bool m_lost = false;
+    bool m_inTransaction = false;
+    int m_statementTimeoutMs = 0;
+};
+
+// Runs statements as one unit on a connection: begun when made, rolled back when it goes
+// without commit() (a failure on the way out), so that either all of them count or none.
+class VORNADB_EXPORT Transaction
+{
+public:
+    explicit Transaction(Connection& connection);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    Connection& m_connection;
+    bool m_done = false;
 };
 
 // Parses a NAME=value parameter list; names compare without regard to case.

@@ -4,6 +4,7 @@
 #include "query.h"
 
 #include <QHash>
+#include <algorithm>
 
 namespace vorna::db {
 
@@ -85,6 +86,18 @@ void Database::open()
         return line.section(u'=', 0, 0).trimmed().compare(QLatin1String("PASSWORD"), Qt::CaseInsensitive) ==
                0;
     });
+    m_owned->setReopening({[this] {
+                               QStringList params = m_params;
+                               if (passwordSource)
+                                   if (const QString password = passwordSource(); !password.isEmpty())
+                                       params << QStringLiteral("PASSWORD=") + password;
+                               return params;
+                           },
+                           [this](Connection&) {
+                               if (afterConnect)
+                                   afterConnect(*this);
+                           }});
+    m_owned->setStatementTimeout(m_statementTimeoutMs);
     if (afterConnect)
         afterConnect(*this);
 }
@@ -100,7 +113,16 @@ void Database::attach(ConnectionHandle handle)
 {
     Connection& conn = Connection::fromHandle(handle);
     close();
+    if (m_statementTimeoutMs > 0)
+        conn.setStatementTimeout(m_statementTimeoutMs);
     m_conn = &conn;
+}
+
+void Database::setStatementTimeout(int ms)
+{
+    m_statementTimeoutMs = std::max(ms, 0);
+    if (m_conn && (m_owned || m_statementTimeoutMs > 0))
+        connection().setStatementTimeout(m_statementTimeoutMs);
 }
 
 ConnectionHandle Database::handle() const

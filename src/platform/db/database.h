@@ -39,8 +39,12 @@ public:
     bool connected() const { return m_conn != nullptr; }
     bool ownsConnection() const { return m_owned != nullptr; }
     // Opens a connection of its own from the parameter list, drops the list's PASSWORD once
-    // it is made (opening again after a close needs the list set again), then runs
-    // afterConnect.
+    // it is made (opening again after a close needs the list set again), applies the
+    // statement timeout, then runs afterConnect.
+    //
+    // When the link of that connection goes, its next statement makes it again with the
+    // parameter list, the password read again from passwordSource, and runs afterConnect
+    // again before anything else: the owner keeps its session as it set it up.
     void open();
     // Closes every dataset; closes an own connection, or only detaches an attached one.
     void close();
@@ -52,9 +56,21 @@ public:
     // The connection, opening one of its own when none is held.
     Connection& connection();
 
-    // Runs right after an own connection has opened; never for an attached handle.
-    // A failure propagates to whatever made the connection, which stays open.
+    // Runs right after an own connection has opened, and after its link has been made again;
+    // never for an attached handle. A failure propagates to whatever made the connection,
+    // which stays open (a link made again is dropped again instead: no session is used half
+    // set up).
     std::function<void(Database&)> afterConnect;
+
+    // Where the password of an own connection is read again when its link must be made again
+    // (settings, the environment); none: the list's parameters only.
+    std::function<QString()> passwordSource;
+
+    // The longest wait of one statement, in milliseconds (Connection::setStatementTimeout); 0
+    // leaves the engine's default. Given to an own connection when it opens and to an attached
+    // one when it is attached: the owner's connection keeps it after detaching.
+    void setStatementTimeout(int ms);
+    int statementTimeout() const { return m_statementTimeoutMs; }
 
 private:
     friend class Query;
@@ -67,6 +83,7 @@ private:
     std::unique_ptr<Connection> m_owned;
     Connection* m_conn = nullptr;
     QList<QPointer<Query>> m_dataSets;
+    int m_statementTimeoutMs = 0;
 };
 
 } // namespace vorna::db

@@ -2,8 +2,8 @@
 
 namespace vorna::db {
 
-DbError::DbError(const QString& message, const QString& nativeCode)
-    : std::runtime_error(message.toStdString()), m_message(message), m_nativeCode(nativeCode)
+DbError::DbError(const QString& message, const QString& nativeCode, Cause cause)
+    : std::runtime_error(message.toStdString()), m_message(message), m_nativeCode(nativeCode), m_cause(cause)
 {
 }
 

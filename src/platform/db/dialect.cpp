@@ -27,6 +27,8 @@ constexpr FragmentName kFragmentNames[] = {
     {Fragment::ZeraInconsistencia, "ZERA_INCONSISTENCIA"},
     {Fragment::DeleteSessionRows, "DELETE_SESSION_ROWS"},
     {Fragment::PropriedadeRuralLoteCidade, "PROPRIEDADE_RURAL_LOTE_CIDADE"},
+    {Fragment::DerivedTableEnd, "DERIVED_TABLE_END"},
+    {Fragment::AsText, "AS_TEXT"},
 };
 
 class SqliteDialect final : public Dialect

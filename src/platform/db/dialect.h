@@ -16,8 +16,9 @@ enum class Engine
 };
 
 // The few calls that cannot be written once for every engine: stored routines, anonymous
-// blocks, the role, the server clock and the Oracle-only delete form. Each engine's dialect
-// holds only these SQL fragments; everything else is one portable text.
+// blocks, the role, the server clock, the Oracle-only delete form, the end of a sub-select
+// in FROM and a column read as text. Each engine's dialect holds only these SQL fragments;
+// everything else is one portable text.
 enum class Fragment
 {
     ServerClock,                // one row, one column named "Data" (quoted, case kept): server date and time
@@ -30,6 +31,9 @@ enum class Fragment
     ZeraInconsistencia,         // resets the inconsistency state and deletes the recorded rows
     DeleteSessionRows,          // deletes this session's "*BDE*%" parameter rows
     PropriedadeRuralLoteCidade, // name of a function, used as NAME(lot key) inside a select
+    DerivedTableEnd,            // the line closing "SELECT * FROM (": ")", with an alias where required
+    AsText,                     // written right after a column: its value as text, for LIKE and Upper/Lower
+                                // on a number or date column; empty where the engine converts by itself
 };
 
 class VORNADB_EXPORT Dialect

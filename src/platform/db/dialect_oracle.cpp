@@ -30,6 +30,11 @@ QStringList oracleFragment(Fragment f)
         return {QStringLiteral("delete vorna.vorna_session where name like '*BDE*%'")};
     case Fragment::PropriedadeRuralLoteCidade:
         return {QStringLiteral("vorna_pec.pkg_lote_abate.propriedade_rural_lote_cidade")};
+    case Fragment::DerivedTableEnd:
+        return {QStringLiteral(")")};
+    case Fragment::AsText:
+        // Converted implicitly, in the session's number and date formats.
+        return {QString()};
     }
     return {};
 }

@@ -28,6 +28,12 @@ QStringList postgresFragment(Fragment f)
         return {QStringLiteral("delete from vorna.vorna_session where name like '*BDE*%'")};
     case Fragment::PropriedadeRuralLoteCidade:
         return {QStringLiteral("vorna_pec.pkg_lote_abate_propriedade_rural_lote_cidade")};
+    case Fragment::DerivedTableEnd:
+        // "subquery in FROM must have an alias"
+        return {QStringLiteral(") pesquisa")};
+    case Fragment::AsText:
+        // No implicit cast: Upper() or LIKE on a number column is refused without it.
+        return {QStringLiteral("::text")};
     }
     return {};
 }

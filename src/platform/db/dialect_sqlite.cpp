@@ -28,6 +28,11 @@ QStringList sqliteFragment(Fragment f)
         return {QStringLiteral("delete from vorna.vorna_session where name like '*BDE*%'")};
     case Fragment::PropriedadeRuralLoteCidade:
         return {QStringLiteral("pkg_lote_abate_propriedade_rural_lote_cidade")};
+    case Fragment::DerivedTableEnd:
+        return {QStringLiteral(")")};
+    case Fragment::AsText:
+        // Text functions and LIKE convert numbers by themselves.
+        return {QString()};
     }
     return {};
 }

@@ -38,7 +38,6 @@ private slots:
     void statementsArePreparedOnce();
     void failedRunLeavesStatementUsable();
     void secondStatementIsNeverRun();
-    void lostConnectionRaises();
 
 private:
     void exec(const QString& sql, const QString& alias = QStringLiteral("Data_Base"));
@@ -476,31 +475,6 @@ void TstDbLayer::secondStatementIsNeverRun()
     count.paramByName("none").setAsInteger(0);
     count.open();
     QCOMPARE(count.fieldByName("n").asInteger(), 3);
-}
-
-void TstDbLayer::lostConnectionRaises()
-{
-    if (!m_scratch->isPostgres())
-        QSKIP("an embedded file has no server link to lose");
-    Query pid;
-    pid.setSql("select pg_backend_pid() AS pid from items where id = 1");
-    pid.open();
-    const qint64 backend = pid.fieldByName("pid").asInteger();
-
-    Database admin("Admin_Db");
-    admin.setDriverName(m_scratch->driverName());
-    admin.setParams(m_scratch->params());
-    Query kill;
-    kill.setDatabaseName("Admin_Db");
-    kill.setSql("select pg_terminate_backend(CAST(:pid AS integer)) AS done from items where id = 1");
-    kill.paramByName("pid").setAsInteger(backend);
-    kill.open();
-
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        Query q;
-        q.setSql("select txt from items where id = 1");
-        QVERIFY_THROWS_EXCEPTION(DbError, q.open());
-    }
 }
 
 QTEST_GUILESS_MAIN(TstDbLayer)

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "ui_C_PesquisaGlobal2.h"
+#include "word_search_dialog.h"
+
+// "Pesquisa ": the word-search lookup. The caller passes its statement and choices to Open;
+// the dialog wraps the statement (vorna::search::layoutLines) and filters it by the search
+// bar's column, operator ("Contendo", "Iniciado", "Finalizado", "=", "<", "<=", ">", ">=",
+// "<>"), case mode and word, or sorts it by a clicked title. One instance serves every lookup,
+// so the case mode and the word stay as the operator left them.
+//
+// Keys: Enter anywhere in the search bar searches and moves to the list; Enter in the list
+// confirms; Escape cancels and F3 searches from any control (F3 only with the search bar).
+class TF_PesquisaGlobal2 : public vorna::search::WordSearchDialog, public Ui::TF_PesquisaGlobal2
+{
+    Q_OBJECT
+public:
+    explicit TF_PesquisaGlobal2(QWidget* parent = nullptr);
+    ~TF_PesquisaGlobal2() override;
+
+    // Lists SQL and shows the dialog modally. ResultField: 1-based position of the column
+    // returned; DefaultField: of the column preselected in ComboBox1; DefaultOperator: of the
+    // operator preselected in ComboBox2; Style: with or without the search bar.
+    // OK: the value of column ResultField of the current row (null for an empty list); cancel
+    // or the close box: null. Raised before the dialog shows: the database's refusal of SQL
+    // (vorna::db::DbError); with the search bar, DefaultField or DefaultOperator outside its
+    // list (vorna::search::CallerError). Raised after OK: ResultField outside the columns
+    // (CallerError).
+    QVariant Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
+                  vorna::search::pgStyle Style);
+
+    // Show: the word box takes the focus when the search bar is offered.
+    void FormShow(QObject* sender) override;
+    // The search: the filter line of the bar's choices, the statement reopened.
+    virtual void B_PesquisaClick(QObject* sender);
+
+protected:
+    void searchClick(QObject* sender) override;
+    // Enter in the search bar: the search, then the list takes the focus.
+    void Localizar1Click(QObject* sender) override;
+};
+
+// The module's instance (component name F_PesquisaGlobal2): made at load, freed by LibExit.
+extern TF_PesquisaGlobal2* F_PesquisaGlobal2;

@@ -1,0 +1,162 @@
+#include "search_dialog.h"
+
+#include "access_keys.h"
+#include "context_menu_keys.h"
+#include "db_grid.h"
+#include "module_format.h"
+#include "query_grid.h"
+
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QScopedValueRollback>
+#include <QShowEvent>
+#include <QToolButton>
+
+namespace vorna::search {
+
+namespace {
+
+QEvent::Type deferredDoneEvent()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+} // namespace
+
+SearchDialog::SearchDialog(QWidget* parent) : TF_Global_Form5(parent)
+{
+    // The bare frame writes white; the dialogs' labels and lists are black.
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, Qt::black);
+    setPalette(p);
+    setWindowIcon(searchIcon());
+    m_menuKeys = new ContextMenuKeys(*this);
+}
+
+void SearchDialog::FormShow(QObject*) {}
+
+void SearchDialog::FormClose(QObject*) {}
+
+void SearchDialog::done(int result)
+{
+    if (m_inShowStep) {
+        m_deferredResult = result;
+        QCoreApplication::postEvent(this, new QEvent(deferredDoneEvent()), Qt::HighEventPriority);
+        return;
+    }
+    setResult(result);
+    guarded(this, [this] { FormClose(this); });
+    TF_Global_Form5::done(result);
+}
+
+void SearchDialog::setUpToolButton(QToolButton* button)
+{
+    button->setFixedSize(76, 26);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    QFont font = button->font();
+    font.setBold(true);
+    button->setFont(font);
+    QPalette p = button->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        p.setColor(group, QPalette::ButtonText, QColor(0, 0, 128));
+    button->setPalette(p);
+    vorna::widgets::clickOnAccessKey(button);
+}
+
+vorna::widgets::QueryGrid* SearchDialog::setUpGrid(vorna::widgets::DbGrid* grid,
+                                                   vorna::widgets::QueryModel* model)
+{
+    auto* binding = new vorna::widgets::QueryGrid(*grid, *model, vorna::widgets::ColumnSizing::Contents);
+    binding->setRowIndicator(true);
+    binding->setFollowsCurrentRow(true);
+    grid->setShowGrid(true);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    QPalette p = grid->palette();
+    p.setColor(QPalette::Text, Qt::black);
+    grid->setPalette(p);
+    QFont titles = grid->horizontalHeader()->font();
+    titles.setBold(true);
+    grid->horizontalHeader()->setFont(titles);
+    grid->horizontalHeader()->setHighlightSections(false);
+    watchDoubleClicks(grid);
+    return binding;
+}
+
+void SearchDialog::watchDoubleClicks(QAbstractItemView* grid)
+{
+    grid->viewport()->installEventFilter(this);
+    m_gridViewports << grid->viewport();
+}
+
+bool SearchDialog::event(QEvent* event)
+{
+    if (event->type() == deferredDoneEvent()) {
+        done(m_deferredResult);
+        return true;
+    }
+    return TF_Global_Form5::event(event);
+}
+
+void SearchDialog::showEvent(QShowEvent* event)
+{
+    TF_Global_Form5::showEvent(event);
+    // Restoring a minimised window is not showing it again.
+    if (!event->spontaneous()) {
+        const QScopedValueRollback<bool> showing(m_inShowStep, true);
+        guarded(this, [this] { FormShow(this); });
+    }
+}
+
+void SearchDialog::keyPressEvent(QKeyEvent* event)
+{
+    // Enter and Escape act through the context menus only: a control that passes them on
+    // neither confirms nor cancels the dialog.
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        event->accept();
+        return;
+    default:
+        TF_Global_Form5::keyPressEvent(event);
+    }
+}
+
+bool SearchDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick && m_gridViewports.contains(watched)) {
+        emit gridDoubleClicked(watched->parent());
+        return false;
+    }
+    return TF_Global_Form5::eventFilter(watched, event);
+}
+
+vorna::widgets::ValueTexts gridValueTexts()
+{
+    return {
+        [](double value) { return vorna::session::formatNumber(value); },
+        [](const QDate& date) { return vorna::session::dateToStr(date); },
+    };
+}
+
+QIcon searchIcon()
+{
+    QPixmap picture(16, 16);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0, 0, 128), 2));
+    p.setBrush(QColor(200, 225, 255));
+    p.drawEllipse(QRectF(2, 2, 8, 8));
+    p.setPen(QPen(QColor(96, 64, 32), 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(10, 10), QPointF(14, 14));
+    return QIcon(picture);
+}
+
+} // namespace vorna::search

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "C_Global_Form5.h"
+#include "application.h"
+#include "query_model.h"
+
+#include <QIcon>
+
+class QAbstractItemView;
+class QToolButton;
+
+namespace vorna::widgets {
+class DbGrid;
+class QueryGrid;
+} // namespace vorna::widgets
+
+namespace vorna::search {
+
+class ContextMenuKeys;
+
+// The frame every search dialog shares: the white tool-bar strip of TF_Global_Form5 on a
+// fixed-size window centred on the screen, black text, and keys only through context menus
+// (ContextMenuKeys): Enter, Escape and F3 mean what the focused control's menu, or a
+// parent's, says they mean, and nothing otherwise. The window's close box cancels.
+//
+// Made with TF_Global_Form5::Create<T>() and freed with TF_Global_Form5::Free() (or a FormPtr)
+// like the other windows of the module; a dialog the module keeps for its whole life has no
+// parent. Handlers run through guarded(): a failure reaches the application's exception
+// handler and the dialog stays open.
+class SearchDialog : public TF_Global_Form5
+{
+    Q_OBJECT
+public:
+    ContextMenuKeys& menuKeys() const { return *m_menuKeys; }
+
+    // Runs on every show, after the window was laid out, before it is painted.
+    virtual void FormShow(QObject* sender);
+    // Runs as the window closes with an answer (modalResult() is already that answer), OK,
+    // Cancel and the close box alike.
+    virtual void FormClose(QObject* sender);
+
+    // Ends the modal wait with the result, after FormClose. Asked for while the show step runs
+    // (a search there that confirms at once), it happens first thing once the modal wait has
+    // begun, before any other waiting event: ending the wait before it has begun would leave
+    // exec() waiting on a hidden window.
+    void done(int result) override;
+
+signals:
+    // A double click on the rows of a grid set up with setUpGrid() or watchDoubleClicks().
+    void gridDoubleClicked(QObject* grid);
+
+protected:
+    explicit SearchDialog(QWidget* parent = nullptr);
+
+    template <class F> static void guarded(QObject* sender, F&& handler)
+    {
+        vorna::app::Application::instance().guarded(sender, std::forward<F>(handler));
+    }
+
+    // A tool-bar button of the dialogs: flat, 76 x 26, navy bold text, no focus, clicked at
+    // once by its access key.
+    static void setUpToolButton(QToolButton* button);
+
+    // The dialog's list: a data grid over every column of the query, read only, bold and
+    // clickable titles, the row indicator, columns as wide as their contents and resizable,
+    // the current row following the query's. Title clicks reach titleClicked of the returned
+    // binding; double clicks on the rows, gridDoubleClicked.
+    vorna::widgets::QueryGrid* setUpGrid(vorna::widgets::DbGrid* grid, vorna::widgets::QueryModel* model);
+    // Reports double clicks on the grid's rows through gridDoubleClicked.
+    void watchDoubleClicks(QAbstractItemView* grid);
+
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    ContextMenuKeys* m_menuKeys = nullptr;
+    QList<QObject*> m_gridViewports;
+    bool m_inShowStep = false;
+    int m_deferredResult = 0;
+};
+
+// How the dialogs' grids write numbers and dates: the module's number formatter and short
+// date format.
+vorna::widgets::ValueTexts gridValueTexts();
+
+// The magnifying glass of the search buttons and of the dialogs' window icon.
+QIcon searchIcon();
+
+} // namespace vorna::search

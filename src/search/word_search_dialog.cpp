@@ -1,0 +1,153 @@
+#include "word_search_dialog.h"
+
+#include "context_menu_keys.h"
+#include "db_grid.h"
+#include "modal_result.h"
+#include "query.h"
+#include "query_grid.h"
+#include "query_model.h"
+#include "wait_cursor.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QToolButton>
+
+using namespace vorna::framework;
+
+namespace vorna::search {
+
+WordSearchDialog::WordSearchDialog(Dialog kind, QWidget* parent) : SearchDialog(parent), m_kind(kind) {}
+
+WordSearchDialog::~WordSearchDialog() = default;
+
+Predicate WordSearchDialog::Predicado(const QString& operatorText, const QString& word)
+{
+    return predicado(operatorText, word);
+}
+
+void WordSearchDialog::bind(const Controls& c)
+{
+    m_controls = c;
+    m_searchBar = std::make_unique<SearchBar>(m_kind, c.bar);
+
+    Query = new vorna::db::Query(this);
+    Query->setObjectName(QStringLiteral("Query"));
+    Query->setDatabaseName(QStringLiteral("Data_Base"));
+    DataSource1 = new vorna::widgets::QueryModel(*Query, gridValueTexts(), this);
+    DataSource1->setObjectName(QStringLiteral("DataSource1"));
+    // Hidden after every opening, searches and title clicks included.
+    if (m_kind == Dialog::PesquisaGlobal5)
+        DataSource1->setHiddenFields({QStringLiteral("ROWID")});
+    addClientWidget(c.Panel1, 0);
+    addClientWidget(c.DBGrid1, 1);
+    vorna::widgets::QueryGrid* grid = setUpGrid(c.DBGrid1, DataSource1);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->addAction(c.Pesquisar1);
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(c.OK1);
+    PopupMenu1->addAction(c.Cancela1);
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    PopupMenu2->addAction(c.Localizar1);
+    menuKeys().setContextMenu(this, PopupMenu1);
+    menuKeys().setContextMenu(c.DBGrid1, PopupMenu1);
+    menuKeys().setContextMenu(c.searchMenuOwner, PopupMenu2);
+
+    connect(c.searchButton, &QToolButton::clicked, this,
+            [this, b = c.searchButton] { guarded(b, [this, b] { searchClick(b); }); });
+    connect(c.Pesquisar1, &QAction::triggered, this,
+            [this, a = c.Pesquisar1] { guarded(a, [this, a] { searchClick(a); }); });
+    connect(c.Localizar1, &QAction::triggered, this,
+            [this, a = c.Localizar1] { guarded(a, [this, a] { Localizar1Click(a); }); });
+    connect(c.B_OK, &QToolButton::clicked, this,
+            [this, b = c.B_OK] { guarded(b, [this, b] { B_OKClick(b); }); });
+    connect(c.OK1, &QAction::triggered, this, [this, a = c.OK1] { guarded(a, [this, a] { B_OKClick(a); }); });
+    connect(c.B_Cancela, &QToolButton::clicked, this,
+            [this, b = c.B_Cancela] { guarded(b, [this, b] { B_CancelaClick(b); }); });
+    connect(c.Cancela1, &QAction::triggered, this,
+            [this, a = c.Cancela1] { guarded(a, [this, a] { B_CancelaClick(a); }); });
+    connect(this, &SearchDialog::gridDoubleClicked, this,
+            [this, g = c.DBGrid1] { guarded(g, [this, g] { DBGrid1DblClick(g); }); });
+    connect(grid, &vorna::widgets::QueryGrid::titleClicked, this,
+            [this, g = c.DBGrid1](int column, const QString& field) {
+                guarded(g, [this, column, &field] { DBGrid1TitleClick(column, field); });
+            });
+}
+
+QVariant WordSearchDialog::open(const QString& sql, int resultField, int defaultField, int defaultOperator,
+                                pgStyle style, const QString& orderField)
+{
+    struct CloseQuery
+    {
+        vorna::db::Query* query;
+        ~CloseQuery() { query->close(); }
+    } closeQuery{Query};
+
+    Query->close();
+    m_columns.clear();
+    QStringList lines = layoutLines(sql);
+    if (!orderField.isEmpty()) {
+        // The order column in the engine's spelling of the statement's names.
+        Query->setSql(withNoRows(lines));
+        Query->open();
+        lines = withInitialOrder(lines, Query->fieldNames(), orderField);
+        Query->close();
+    }
+    Query->setSql(lines);
+    Query->open();
+    m_columns = Query->fieldNames();
+
+    const bool searchBar = style == pgWordSearch;
+    m_controls.searchButton->setVisible(searchBar);
+    m_controls.Panel1->setVisible(searchBar);
+    m_controls.Pesquisar1->setEnabled(searchBar);
+    if (searchBar) {
+        m_searchBar->setColumns(columnList(m_kind, m_columns, defaultField));
+        m_searchBar->selectOperator(defaultOperator);
+    }
+
+    if (exec() != mrOk)
+        return {};
+    const int column = columnIndex(resultField, int(m_columns.size()));
+    return Query->isOpen() ? Query->value(Query->recNo(), column) : QVariant();
+}
+
+void WordSearchDialog::search()
+{
+    const Filter filter = m_searchBar->filter(m_columns);
+    WaitCursor wait;
+    applyFilter(*Query, filter);
+    Query->open();
+}
+
+void WordSearchDialog::orderBy(const QString& field)
+{
+    WaitCursor wait;
+    applyOrder(*Query, m_columns, field);
+    Query->open();
+}
+
+void WordSearchDialog::B_OKClick(QObject*)
+{
+    setModalResult(mrOk);
+}
+
+void WordSearchDialog::B_CancelaClick(QObject*)
+{
+    setModalResult(mrCancel);
+}
+
+void WordSearchDialog::DBGrid1DblClick(QObject* sender)
+{
+    B_OKClick(sender);
+}
+
+void WordSearchDialog::DBGrid1TitleClick(int, const QString& field)
+{
+    if (!field.isEmpty())
+        orderBy(field);
+}
+
+} // namespace vorna::search
