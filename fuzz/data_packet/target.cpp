@@ -18,7 +18,8 @@
 // or deletion after n packets drops everything received after the n-th packet. The packets
 // handed over are exactly the packets of that cutting, in order: each one followed by the stop
 // string is a run of the stream, starting at or after the end of the previous one, and at most
-// maxLength characters long. Nothing is handed over without a stop string or after deletion.
+// maxLength characters long with its stop string. Nothing is handed over without a stop string
+// or after deletion.
 
 #include "com_port.h"
 #include "data_packet.h"
