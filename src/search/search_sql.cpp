@@ -561,6 +561,7 @@ QStringList reportAnswer(vorna::db::Query& q, int resultColumn, bool multiSelect
 {
     if (!q.isOpen())
         throw vorna::db::DbError(QStringLiteral("The list is closed: no row to answer with"));
+    q.fetchAll(); // the rows not read yet answer as well
     QStringList answer;
     if (!multiSelection) {
         answer << q.field(resultColumn).asString();

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <dlfcn.h>
 #include <list>
+#include <optional>
 
 #include <sqlite3.h>
 
@@ -27,6 +28,8 @@ namespace {
 
 const QString kOneStatementOnly = QStringLiteral("Only one statement may be run at a time");
 const QString kLinkLost = QStringLiteral("The connection to the database server was lost");
+const QString kCursorLinkClosed =
+    QStringLiteral("The connection the rows were being read on has been closed");
 const QString kLostInTransaction =
     QStringLiteral("The connection to the database server was lost during a transaction: the "
                    "transaction was undone and must be rolled back before anything else runs");
@@ -34,29 +37,69 @@ const QString kLostInTransaction =
 // SQLite waits this long for another connection's lock when nobody chose a timeout.
 constexpr int kDefaultSqliteBusyMs = 5000;
 
+// The client library's functions the layer calls itself. libpq is loaded with Qt's driver;
+// they are looked up there rather than linked, so that the layer builds without the client's
+// development files.
+void* libpqFunction(const char* name)
+{
+    static void* const library = dlopen("libpq.so.5", RTLD_LAZY | RTLD_NOLOAD);
+    return library ? dlsym(library, name) : nullptr;
+}
+
+// The client library's connection behind Qt's PostgreSQL driver; null when there is none.
+void* postgresConnection(const QSqlDatabase& db)
+{
+    if (!db.isValid() || !db.driver() || !db.isOpen())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    // The type is named after libpq's own struct.
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
+        return nullptr;
+    return *static_cast<void* const*>(handle.constData());
+}
+
 // Whether libpq reports the link of a PostgreSQL connection down. Qt's driver reports a
 // broken link as one more failed statement; only the client library's connection status tells
-// them apart. libpq is loaded with Qt's driver; its status function is looked up there rather
-// than linked, so that the layer builds without the client's development files.
+// them apart.
 bool postgresLinkDown(const QSqlDatabase& db)
 {
     using StatusFunction = int (*)(const void*);
-    static const StatusFunction status = [] {
-        void* library = dlopen("libpq.so.5", RTLD_LAZY | RTLD_NOLOAD);
-        return library ? reinterpret_cast<StatusFunction>(dlsym(library, "PQstatus")) : nullptr;
-    }();
+    static const auto status = reinterpret_cast<StatusFunction>(libpqFunction("PQstatus"));
     if (!db.isValid() || !db.driver())
         return false;
     if (!db.isOpen())
         return true; // Qt's driver gave the link up itself
     const QVariant handle = db.driver()->handle();
-    // The type is named after libpq's own struct.
     if (!status || !handle.isValid() ||
         (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
         return false;
     const void* conn = *static_cast<const void* const*>(handle.constData());
     constexpr int kConnectionOk = 0;
     return !conn || status(conn) != kConnectionOk;
+}
+
+// Asks the server to stop the statement running on the link (libpq's cancel request, made on
+// a connection of its own). Returns once the server has the request: whatever the statement
+// still sends ends with a cancellation error. A server that has finished the statement ignores
+// it, so it can never stop the link's next statement.
+void cancelPostgresStatement(const QSqlDatabase& db)
+{
+    using GetCancel = void* (*)(void*);
+    using Cancel = int (*)(void*, char*, int);
+    using FreeCancel = void (*)(void*);
+    static const auto getCancel = reinterpret_cast<GetCancel>(libpqFunction("PQgetCancel"));
+    static const auto cancel = reinterpret_cast<Cancel>(libpqFunction("PQcancel"));
+    static const auto freeCancel = reinterpret_cast<FreeCancel>(libpqFunction("PQfreeCancel"));
+    void* conn = postgresConnection(db);
+    if (!conn || !getCancel || !cancel || !freeCancel)
+        return;
+    void* request = getCancel(conn);
+    if (!request)
+        return;
+    char error[256];
+    cancel(request, error, int(sizeof error));
+    freeCancel(request);
 }
 
 QMutex& registryMutex()
@@ -428,6 +471,23 @@ struct Connection::Cache
         }
         return &entries.front();
     }
+    // The entry, out of the cache: a cursor steps it while nobody else may.
+    std::optional<Entry> take(const QString& key)
+    {
+        auto it = index.find(key);
+        if (it == index.end())
+            return std::nullopt;
+        std::optional<Entry> entry(std::move(*it.value()));
+        entries.erase(it.value());
+        index.erase(it);
+        return entry;
+    }
+    // An entry taken back; one made meanwhile for the same text stays instead.
+    void giveBack(Entry entry)
+    {
+        if (!index.contains(entry.key))
+            insert(std::move(entry));
+    }
     void remove(const QString& key)
     {
         auto it = index.find(key);
@@ -441,6 +501,21 @@ struct Connection::Cache
         index.clear();
         entries.clear();
     }
+};
+
+// What a cursor holds: its statement while it has rows on the link, and rows read ahead of
+// its reader.
+struct Cursor::State
+{
+    Connection* connection = nullptr; // while the statement has rows on the link
+    QString key;                      // the statement's text: its entry in the cache
+    QStringList columns;
+    std::unique_ptr<SqliteStatement> sqlite; // SQLite: stepped as rows are asked for
+    std::unique_ptr<QSqlQuery> query;        // PostgreSQL: rows still coming
+    bool cached = false;                     // the query goes back to the cache at the end
+    QVector<QVector<QVariant>> ahead;        // read before they were asked for
+    qsizetype aheadAt = 0;                   // the next of them to hand out
+    std::optional<DbError> failure;          // met while reading ahead, thrown after them
 };
 
 QString paramValue(const QStringList& params, const QString& name, bool* found)
@@ -507,7 +582,24 @@ void Connection::makeLink(const QStringList& params)
 
 void Connection::closeLink() noexcept
 {
-    m_cache->clear(); // every statement goes before the link it runs on
+    // Every statement goes before the link it runs on, a cursor's too: its reader is told. The
+    // server stops sending the rest of a result still coming, rather than the link reading it.
+    if (m_stream && !postgresLinkDown(m_db))
+        cancelPostgresStatement(m_db);
+    const QList<Cursor*> cursors = m_cursors;
+    for (Cursor* cursor : cursors) {
+        Cursor::State& c = *cursor->d;
+        c.failure = m_lost ? DbError(kLinkLost, {}, DbError::Cause::ConnectionLost)
+                           : DbError(kCursorLinkClosed, {}, DbError::Cause::ConnectionLost);
+        c.sqlite.reset();
+        c.query.reset();
+        c.connection = nullptr;
+    }
+    m_cursors.clear();
+    m_stream = nullptr;
+    m_timeoutLifted = false;
+    m_statementTimeoutSet = false; // a new session starts with the server's own
+    m_cache->clear();
     m_sqlite = nullptr;
     m_db.close();
     m_db = QSqlDatabase();
@@ -516,8 +608,8 @@ void Connection::closeLink() noexcept
 
 void Connection::loseLink()
 {
-    closeLink();
     m_lost = true;
+    closeLink();
     throw DbError(kLinkLost, {}, DbError::Cause::ConnectionLost);
 }
 
@@ -547,8 +639,8 @@ void Connection::reopen()
             m_reopening.prepare(*this);
     } catch (...) {
         // Never a session half set up: the next statement starts over.
-        closeLink();
         m_lost = true;
+        closeLink();
         throw;
     }
 }
@@ -557,6 +649,8 @@ inline void Connection::beforeStatement()
 {
     if (Q_UNLIKELY(FaultPlan::s_active != nullptr))
         FaultPlan::s_active->beforeStatement(*this);
+    if (Q_UNLIKELY(m_stream != nullptr))
+        readAhead(*m_stream);
     if (Q_UNLIKELY(m_lost))
         reopen();
 }
@@ -564,8 +658,8 @@ inline void Connection::beforeStatement()
 void Connection::throwFailure(const QString& text, const QString& nativeCode)
 {
     if (engine() == Engine::PostgreSql && postgresLinkDown(m_db)) {
-        closeLink();
         m_lost = true;
+        closeLink();
         throw DbError(text.isEmpty() ? kLinkLost : text, nativeCode, DbError::Cause::ConnectionLost);
     }
     throw DbError(text, nativeCode);
@@ -597,6 +691,7 @@ void Connection::applyStatementTimeout()
                     .arg(m_statementTimeoutMs)
                     .arg(m_statementTimeoutMs > 0 ? std::max(m_statementTimeoutMs / 2, 1) : 0),
                 {}, false);
+        m_statementTimeoutSet = true;
         break;
     case Engine::Oracle:
     case Engine::Odbc:
@@ -609,6 +704,8 @@ void Connection::beginTransaction()
     beforeStatement();
     if (m_inTransaction)
         throw DbError(QStringLiteral("A transaction is already open on this connection"));
+    if (m_timeoutLifted)
+        restoreStatementTimeout();
     if (!m_db.transaction()) {
         const QSqlError e = m_db.lastError();
         throwFailure(errorText(e), e.nativeErrorCode());
@@ -621,6 +718,8 @@ void Connection::commitTransaction()
     if (!m_inTransaction)
         throw DbError(QStringLiteral("No transaction is open on this connection"));
     beforeStatement();
+    if (m_timeoutLifted)
+        restoreStatementTimeout();
     if (!m_db.commit()) {
         const QSqlError e = m_db.lastError();
         throwFailure(errorText(e), e.nativeErrorCode());
@@ -634,8 +733,11 @@ void Connection::rollbackTransaction() noexcept
         return;
     m_inTransaction = false;
     // A lost link took the transaction with it; the server has undone it already.
-    if (!m_lost)
-        m_db.rollback();
+    if (m_lost)
+        return;
+    if (m_stream)
+        readAhead(*m_stream);
+    m_db.rollback();
 }
 
 Transaction::Transaction(Connection& connection) : m_connection(connection)
@@ -693,53 +795,18 @@ int Connection::cachedStatementCount() const
 ResultSet Connection::execute(const QString& sql, const QVector<QVariant>& values, bool wantRows)
 {
     beforeStatement();
+    if (Q_UNLIKELY(m_timeoutLifted))
+        restoreStatementTimeout();
+    return run(sql, values, wantRows);
+}
+
+ResultSet Connection::run(const QString& sql, const QVector<QVariant>& values, bool wantRows)
+{
     if (m_sqlite && !values.isEmpty())
         return executeSqlite(sql, values, wantRows);
     const Engine eng = engine();
-    // Statements without parameters run directly: servers prepare only plain DML, and
-    // such statements (DDL, blocks, role and session settings) gain nothing from it.
     std::unique_ptr<QSqlQuery> direct;
-    QSqlQuery* q = nullptr;
-    if (values.isEmpty()) {
-        direct = std::make_unique<QSqlQuery>(database());
-        direct->setForwardOnly(true);
-        direct->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-        if (!direct->exec(sql)) {
-            const QSqlError e = direct->lastError();
-            direct.reset(); // nothing may use the link when it turns out lost
-            throwFailure(errorText(e), e.nativeErrorCode());
-        }
-        q = direct.get();
-    } else if (Cache::Entry* cached = m_cache->find(sql)) {
-        q = cached->query.get();
-    }
-    if (!q) {
-        // Qt's PostgreSQL client prepares with one simple query, which would run a second
-        // statement of the text at once; SQLite's is refused where it is prepared, below.
-        if (eng == Engine::PostgreSql && ParsedSql::parse(sql).moreThanOneStatement)
-            throw DbError(kOneStatementOnly);
-        auto fresh = std::make_unique<QSqlQuery>(database());
-        fresh->setForwardOnly(true);
-        fresh->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-        if (!fresh->prepare(sql)) {
-            const QSqlError e = fresh->lastError();
-            fresh.reset();
-            throwFailure(errorText(e), e.nativeErrorCode());
-        }
-        q = m_cache->insert({sql, std::move(fresh), nullptr})->query.get();
-    }
-    for (int i = 0; i < values.size(); ++i) {
-        const QVariant v = toEngineValue(eng, values.at(i));
-        if (m_dialect->bindsByName())
-            q->bindValue(QStringLiteral(":p%1").arg(i + 1), v);
-        else
-            q->bindValue(i, v);
-    }
-    if (!direct && !q->exec()) {
-        const QSqlError e = q->lastError();
-        m_cache->remove(sql); // a statement that failed may be unusable, e.g. after a lost link
-        throwFailure(errorText(e), e.nativeErrorCode());
-    }
+    QSqlQuery* q = runQtQuery(sql, values, direct, false);
     ResultSet rs;
     if (wantRows && q->isSelect()) {
         const QSqlRecord rec = q->record();
@@ -764,6 +831,271 @@ ResultSet Connection::execute(const QString& sql, const QVector<QVariant>& value
     }
     q->finish();
     return rs;
+}
+
+QSqlQuery* Connection::runQtQuery(const QString& sql, const QVector<QVariant>& values,
+                                  std::unique_ptr<QSqlQuery>& owned, bool take)
+{
+    const Engine eng = engine();
+    const auto fresh = [this] {
+        auto q = std::make_unique<QSqlQuery>(database());
+        q->setForwardOnly(true);
+        q->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+        return q;
+    };
+    // Statements without parameters run directly: servers prepare only plain DML, and
+    // such statements (DDL, blocks, role and session settings) gain nothing from it.
+    if (values.isEmpty()) {
+        owned = fresh();
+        if (!owned->exec(sql)) {
+            const QSqlError e = owned->lastError();
+            owned.reset(); // nothing may use the link when it turns out lost
+            throwFailure(errorText(e), e.nativeErrorCode());
+        }
+        return owned.get();
+    }
+    QSqlQuery* q = nullptr;
+    if (take) {
+        if (std::optional<Cache::Entry> entry = m_cache->take(sql))
+            owned = std::move(entry->query);
+        q = owned.get();
+    } else if (Cache::Entry* cached = m_cache->find(sql)) {
+        q = cached->query.get();
+    }
+    if (!q) {
+        // Qt's PostgreSQL client prepares with one simple query, which would run a second
+        // statement of the text at once; SQLite's is refused where it is prepared.
+        if (eng == Engine::PostgreSql && ParsedSql::parse(sql).moreThanOneStatement)
+            throw DbError(kOneStatementOnly);
+        std::unique_ptr<QSqlQuery> prepared = fresh();
+        if (!prepared->prepare(sql)) {
+            const QSqlError e = prepared->lastError();
+            prepared.reset();
+            throwFailure(errorText(e), e.nativeErrorCode());
+        }
+        if (take) {
+            owned = std::move(prepared);
+            q = owned.get();
+        } else {
+            q = m_cache->insert({sql, std::move(prepared), nullptr})->query.get();
+        }
+    }
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant v = toEngineValue(eng, values.at(i));
+        if (m_dialect->bindsByName())
+            q->bindValue(QStringLiteral(":p%1").arg(i + 1), v);
+        else
+            q->bindValue(i, v);
+    }
+    if (!q->exec()) {
+        const QSqlError e = q->lastError();
+        // A statement that failed may be unusable, e.g. after a lost link.
+        if (take)
+            owned.reset();
+        else
+            m_cache->remove(sql);
+        throwFailure(errorText(e), e.nativeErrorCode());
+    }
+    return q;
+}
+
+std::unique_ptr<Cursor> Connection::openCursor(const QString& sql, const QVector<QVariant>& values)
+{
+    beforeStatement();
+    auto state = std::make_unique<Cursor::State>();
+    state->key = sql;
+    const Engine eng = engine();
+    if (m_sqlite) {
+        // Taken out of the cache while it steps: nobody else may reset or step it meanwhile.
+        std::optional<Cache::Entry> entry = m_cache->take(sql);
+        if (!entry || !entry->sqlite || entry->sqlite->markers.size() != values.size())
+            entry = Cache::Entry{sql, nullptr, prepareSqlite(m_sqlite, sql, int(values.size()))};
+        SqliteStatement& st = *entry->sqlite;
+        try {
+            for (int i = 0; i < values.size(); ++i)
+                if (st.markers.at(i) > 0)
+                    bindSqlite(m_sqlite, st.stmt, st.markers.at(i),
+                               toEngineValue(Engine::Sqlite, values.at(i)));
+        } catch (...) {
+            sqlite3_clear_bindings(st.stmt);
+            m_cache->giveBack(std::move(*entry));
+            throw;
+        }
+        state->columns = st.columns;
+        state->sqlite = std::move(entry->sqlite);
+    } else if (eng == Engine::PostgreSql) {
+        // The statement runs for as long as the cursor reads: the statement timeout would end
+        // it under an operator who has not scrolled for a while.
+        if (!m_timeoutLifted) {
+            run(QStringLiteral("select set_config('statement_timeout', '0', false)"), {}, false);
+            m_timeoutLifted = true;
+        }
+        std::unique_ptr<QSqlQuery> owned;
+        runQtQuery(sql, values, owned, true);
+        state->query = std::move(owned);
+        state->cached = !values.isEmpty();
+        if (state->query->isSelect()) {
+            const QSqlRecord rec = state->query->record();
+            for (int c = 0; c < rec.count(); ++c)
+                state->columns << rec.fieldName(c);
+        }
+    } else {
+        // Read whole, as execute() does: these engines are not read on demand.
+        ResultSet rs = run(sql, values, true);
+        state->columns = std::move(rs.columns);
+        state->ahead = std::move(rs.rows);
+        return std::unique_ptr<Cursor>(new Cursor(std::move(state)));
+    }
+    state->connection = this;
+    std::unique_ptr<Cursor> cursor(new Cursor(std::move(state)));
+    m_cursors.append(cursor.get());
+    if (cursor->d->query) {
+        m_stream = cursor.get();
+        if (!cursor->d->query->isSelect())
+            endCursor(*cursor, false);
+    }
+    return cursor;
+}
+
+int Connection::readCursor(Cursor& cursor, int maxRows, QVector<QVector<QVariant>>& rows)
+{
+    Cursor::State& c = *cursor.d;
+    const int n = int(c.columns.size());
+    int got = 0;
+    if (c.sqlite) {
+        sqlite3_stmt* stmt = c.sqlite->stmt;
+        int rc = SQLITE_ROW;
+        while (got < maxRows && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            QVector<QVariant> row(n);
+            for (int col = 0; col < n; ++col)
+                row[col] = sqliteColumn(stmt, col);
+            rows.push_back(std::move(row));
+            ++got;
+        }
+        if (got < maxRows) {
+            if (rc != SQLITE_DONE) {
+                const DbError e(QString::fromUtf8(sqlite3_errmsg(m_sqlite)).trimmed(),
+                                QString::number(sqlite3_errcode(m_sqlite)));
+                endCursor(cursor, false);
+                throw e;
+            }
+            endCursor(cursor, false);
+        }
+        return got;
+    }
+    QSqlQuery& q = *c.query;
+    const Engine eng = engine();
+    while (got < maxRows) {
+        if (!q.next()) {
+            const QSqlError e = q.lastError();
+            endCursor(cursor, false);
+            if (e.isValid())
+                throwFailure(errorText(e), e.nativeErrorCode());
+            break;
+        }
+        QVector<QVariant> row(n);
+        for (int col = 0; col < n; ++col)
+            row[col] = fromEngineValue(eng, q.value(col));
+        rows.push_back(std::move(row));
+        ++got;
+    }
+    return got;
+}
+
+void Connection::readAhead(Cursor& cursor) noexcept
+{
+    Cursor::State& c = *cursor.d;
+    constexpr int kRowsAtATime = 4096;
+    try {
+        while (c.connection && readCursor(cursor, kRowsAtATime, c.ahead) == kRowsAtATime) {
+        }
+    } catch (const DbError& e) {
+        c.failure = e;
+    } catch (const std::exception& e) {
+        c.failure = DbError(QString::fromUtf8(e.what()));
+    }
+}
+
+void Connection::endCursor(Cursor& cursor, bool cancel) noexcept
+{
+    Cursor::State& c = *cursor.d;
+    // Off the link before its statement goes back: a prepared statement the cache drops is
+    // deallocated on the link.
+    if (m_stream == &cursor)
+        m_stream = nullptr;
+    m_cursors.removeOne(&cursor);
+    c.connection = nullptr;
+    if (c.sqlite) {
+        sqlite3_reset(c.sqlite->stmt);
+        sqlite3_clear_bindings(c.sqlite->stmt);
+        m_cache->giveBack({c.key, nullptr, std::move(c.sqlite)});
+    }
+    if (c.query) {
+        if (cancel) {
+            // Whatever the server still sends is read and dropped here, so that the link is
+            // free for the next statement; a cancelled statement sends little.
+            cancelPostgresStatement(m_db);
+            c.query->nextResult();
+        }
+        c.query->finish();
+        if (c.cached)
+            m_cache->giveBack({c.key, std::move(c.query), nullptr});
+        else
+            c.query.reset();
+    }
+}
+
+void Connection::restoreStatementTimeout()
+{
+    // The value the layer set, else the session's own default.
+    run(m_statementTimeoutSet
+            ? QStringLiteral("select set_config('statement_timeout', '%1', false)").arg(m_statementTimeoutMs)
+            : QStringLiteral("reset statement_timeout"),
+        {}, false);
+    m_timeoutLifted = false;
+}
+
+// ---- Cursor ----
+
+Cursor::Cursor(std::unique_ptr<State> state) : d(std::move(state)) {}
+
+Cursor::~Cursor()
+{
+    if (d->connection)
+        d->connection->endCursor(*this, true);
+}
+
+const QStringList& Cursor::columns() const
+{
+    return d->columns;
+}
+
+int Cursor::fetch(int maxRows, QVector<QVector<QVariant>>& rows)
+{
+    int got = 0;
+    while (got < maxRows && d->aheadAt < d->ahead.size()) {
+        rows.push_back(std::move(d->ahead[d->aheadAt++]));
+        ++got;
+    }
+    if (d->aheadAt >= d->ahead.size()) {
+        d->ahead.clear();
+        d->aheadAt = 0;
+    }
+    if (got == maxRows)
+        return got;
+    if (d->failure) {
+        const DbError failure = *d->failure;
+        d->failure.reset();
+        throw failure;
+    }
+    if (d->connection)
+        got += d->connection->readCursor(*this, maxRows - got, rows);
+    return got;
+}
+
+bool Cursor::atEnd() const
+{
+    return !d->connection && d->aheadAt >= d->ahead.size() && !d->failure;
 }
 
 ResultSet Connection::executeSqlite(const QString& sql, const QVector<QVariant>& values, bool wantRows)

@@ -73,7 +73,6 @@ void QueryModel::reload()
     const QScopedValueRollback<bool> announcing(m_announcing, true);
     beginResetModel();
     m_fieldIndex.clear();
-    m_total = 0;
     m_rows = 0;
     const bool open = m_query && m_query->isOpen();
     if (m_everyColumn) {
@@ -92,10 +91,8 @@ void QueryModel::reload()
         for (const QueryColumn& c : std::as_const(m_columns))
             m_fieldIndex << (open ? m_query->fieldIndex(c.field) : -1);
     }
-    if (open) {
-        m_total = m_query->recordCount();
-        m_rows = std::min(m_total, m_batch);
-    }
+    if (open)
+        m_rows = std::min(recordCount(), m_batch);
     updateColumnFormats();
     endResetModel();
 }
@@ -147,9 +144,14 @@ void QueryModel::setDisplayFormat(const QString& field, DisplayFormat format)
         emit dataChanged(index(0, column), index(m_rows - 1, column), {Qt::DisplayRole});
 }
 
+int QueryModel::recordCount() const
+{
+    return m_query && m_query->isOpen() ? m_query->recordCount() : 0;
+}
+
 QString QueryModel::text(int row, const QString& field) const
 {
-    if (!m_query || row < 0 || row >= m_total)
+    if (!m_query || row < 0 || row >= recordCount())
         return {};
     const int resultColumn = m_query->fieldIndex(field);
     if (resultColumn < 0)
@@ -167,7 +169,7 @@ QVariantList QueryModel::rowValues(int row) const
     const int count = m_query->fieldCount();
     values.reserve(count);
     for (int c = 0; c < count; ++c)
-        values << (row >= 0 && row < m_total ? m_query->value(row, c) : QVariant());
+        values << (row >= 0 && row < recordCount() ? m_query->value(row, c) : QVariant());
     return values;
 }
 
@@ -178,12 +180,13 @@ void QueryModel::setFetchBatch(int rows)
 
 void QueryModel::fetchTo(int row)
 {
-    const int last = std::min(row, m_total - 1);
+    const int total = recordCount();
+    const int last = std::min(row, total - 1);
     if (last < m_rows || m_announcing)
         return;
     const QScopedValueRollback<bool> announcing(m_announcing, true);
     // Whole batches, so that the view's own fetching carries on from a batch boundary.
-    const int wanted = std::min(m_total, (last / m_batch + 1) * m_batch);
+    const int wanted = std::min(total, (last / m_batch + 1) * m_batch);
     beginInsertRows({}, m_rows, wanted - 1);
     m_rows = wanted;
     endInsertRows();
@@ -191,13 +194,25 @@ void QueryModel::fetchTo(int row)
 
 bool QueryModel::canFetchMore(const QModelIndex& parent) const
 {
-    return !parent.isValid() && m_rows < m_total;
+    return !parent.isValid() &&
+           (m_rows < recordCount() || (m_query && m_query->isOpen() && m_query->canFetchMore()));
 }
 
 void QueryModel::fetchMore(const QModelIndex& parent)
 {
-    if (canFetchMore(parent))
-        fetchTo(m_rows);
+    if (!canFetchMore(parent) || m_announcing)
+        return;
+    const int missing = m_rows + m_batch - recordCount();
+    if (missing > 0 && m_query->canFetchMore()) {
+        try {
+            m_query->fetchMore(missing);
+        } catch (...) {
+            // The query has closed, and this model with it: the view sees an empty list.
+            emit fetchFailed(std::current_exception());
+            return;
+        }
+    }
+    fetchTo(m_rows);
 }
 
 int QueryModel::rowCount(const QModelIndex& parent) const

@@ -2,6 +2,7 @@
 // batches, the grid's column sizing, title clicks and the current row following the query.
 // Every model here runs under QAbstractItemModelTester.
 
+#include "db_error.h"
 #include "db_grid.h"
 #include "query.h"
 #include "query_grid.h"
@@ -81,6 +82,8 @@ private slots:
     void cellTexts();
     void displayFormatOutlivesOpenings();
     void rowsInBatches();
+    void rowsReadAsTheGridNeedsThem();
+    void failureWhileTheGridReads();
     void changesUnderTheTester();
     void proportionalColumns();
     void designWidths();
@@ -273,6 +276,73 @@ void TstQueryGrid::rowsInBatches()
     QVERIFY(grid.noDataInfo()->isVisible());
     m_query->open();
     QCOMPARE(model.rowCount(), 100);
+}
+
+// A query that reads on demand: the model hands over what it has read and has it read the
+// next batch when the view asks for more, never the whole result at once. Without a tester, as
+// above.
+void TstQueryGrid::rowsReadAsTheGridNeedsThem()
+{
+    m_query->setFetchOnDemand(true, 30);
+    QueryModel model(*m_query, markedTexts());
+    model.setFetchBatch(100);
+    widgets::SuiteGrid grid;
+    grid.resize(400, 300);
+    auto* binding = new QueryGrid(grid, model);
+    binding->setFollowsCurrentRow(true);
+    grid.show();
+
+    m_query->open();
+    QCOMPARE(model.recordCount(), 30);
+    QCOMPARE(model.rowCount(), 30);
+    QVERIFY(model.canFetchMore({}));
+    QCOMPARE(model.index(29, 1).data().toString(), QStringLiteral("#300"));
+
+    // The view asks for more at the end of what it has: one batch is read and handed over.
+    grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+    QCOMPARE(model.rowCount(), 100);
+    QCOMPARE(model.recordCount(), 130);
+    QVERIFY(m_query->canFetchMore());
+    // Handing over goes no further than the query has read.
+    model.fetchTo(450);
+    QCOMPARE(model.rowCount(), 130);
+
+    // The query moving on reads the rows up to there, and the view follows.
+    m_query->setRecNo(450);
+    QCOMPARE(binding->currentRow(), 450);
+    QCOMPARE(binding->currentValues().at(0).toInt(), 451);
+    QVERIFY(model.recordCount() < kRows);
+
+    while (model.canFetchMore({}))
+        model.fetchMore({});
+    QCOMPARE(model.rowCount(), kRows);
+    QCOMPARE(model.recordCount(), kRows);
+    QVERIFY(!m_query->canFetchMore());
+}
+
+// A failure of the query's reading reaches fetchFailed, never the view; the query has closed
+// and the grid is empty.
+void TstQueryGrid::failureWhileTheGridReads()
+{
+    // Its third row overflows on both engines.
+    m_query->setSql(
+        QStringLiteral("WITH RECURSIVE n (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10) "
+                       "SELECT i ROWID, abs(-9223372036854775807 + 2 - i) VALOR FROM n"));
+    m_query->setFetchOnDemand(true, 2);
+    QueryModel model(*m_query, markedTexts());
+    model.setFetchBatch(1);
+    std::exception_ptr failure;
+    connect(&model, &QueryModel::fetchFailed, this, [&failure](const std::exception_ptr& e) { failure = e; });
+    m_query->open();
+    model.fetchMore({});
+    QCOMPARE(model.rowCount(), 2);
+    QVERIFY(!failure);
+    model.fetchMore({});
+    QVERIFY(failure);
+    QVERIFY_THROWS_EXCEPTION(db::DbError, std::rethrow_exception(failure));
+    QVERIFY(!m_query->isOpen());
+    QCOMPARE(model.rowCount(), 0);
+    QVERIFY(!model.canFetchMore({}));
 }
 
 // Openings, batches, edits and column changes, each checked by the tester as it happens.
