@@ -5,7 +5,7 @@
 // painted or answered. On SQLite and PostgreSQL.
 //
 //   bench-search [--engines sqlite,postgresql] [--labels 1000000] [--report-rows 100000]
-//                [--runs 5] [--cache DIR] [--whole]
+//                [--runs 5] [--cache DIR] [--whole] [--dialogs 5,5r]
 //
 // --whole reads every row at each opening, as the dialogs did before they read on demand.
 
@@ -245,7 +245,7 @@ void runWordSearch(const Search* search, bool whole, Timings& t)
     clock.start();
     d.Open(kLabels, 2, 2, 1, vorna::search::pgWordSearch, QString());
     t[QStringLiteral("Cancel to Open returned")].push_back(clock.ms());
-    if (!driven || !answerer.seen.isEmpty())
+    if (!driven || answerer.seen != QStringList{QStringLiteral("TF_PesquisaGlobal5")})
         fail(QStringLiteral("the dialog was not used as planned: %1")
                  .arg(answerer.seen.join(QStringLiteral("; "))));
 }
@@ -302,7 +302,7 @@ void runMultiSelection(qint64 reportRows, bool whole, Timings& t)
     clock.start();
     const std::optional<QStringList> answer = d.Open();
     t[QStringLiteral("OK (every row ticked) to answered")].push_back(clock.ms());
-    if (!driven || !answerer.seen.isEmpty())
+    if (!driven || answerer.seen != QStringList{QStringLiteral("TF_PesquisaGlobal5Report")})
         fail(QStringLiteral("the dialog was not used as planned: %1")
                  .arg(answerer.seen.join(QStringLiteral("; "))));
     if (!answer || answer->size() != reportRows)
@@ -351,7 +351,10 @@ int main(int argc, char** argv)
     const QCommandLineOption wholeOpt(
         QStringLiteral("whole"),
         QStringLiteral("read every row at each opening (as before reading on demand)"));
-    parser.addOptions({enginesOpt, labelsOpt, reportOpt, runsOpt, cacheOpt, wholeOpt});
+    const QCommandLineOption dialogsOpt(QStringLiteral("dialogs"),
+                                        QStringLiteral("dialogs to time: 5, 5r or both"),
+                                        QStringLiteral("list"), QStringLiteral("5,5r"));
+    parser.addOptions({enginesOpt, labelsOpt, reportOpt, runsOpt, cacheOpt, wholeOpt, dialogsOpt});
     parser.process(app);
     try {
         const qint64 labels = parser.value(labelsOpt).toLongLong();
@@ -379,8 +382,9 @@ int main(int argc, char** argv)
             const QStringList wordSteps = {
                 QStringLiteral("Open to first rows painted"), QStringLiteral("Enter to painted"),
                 QStringLiteral("title click to painted"), QStringLiteral("Cancel to Open returned")};
+            const QStringList dialogs = parser.value(dialogsOpt).split(u',', Qt::SkipEmptyParts);
             const std::vector<Search> kinds = searches(labels);
-            for (int kind = -1; kind < int(kinds.size()); ++kind) {
+            for (int kind = -1; dialogs.contains(QLatin1String("5")) && kind < int(kinds.size()); ++kind) {
                 const Search* search = kind < 0 ? nullptr : &kinds.at(kind);
                 Timings t;
                 Timings warm;
@@ -392,6 +396,8 @@ int main(int argc, char** argv)
                              : QStringLiteral("TF_PesquisaGlobal5, the box number's title on the whole list"),
                       t, wordSteps);
             }
+            if (!dialogs.contains(QLatin1String("5r")))
+                continue;
             Timings t;
             Timings warm;
             runMultiSelection(reportRows, whole, warm);

@@ -19,6 +19,7 @@
 #include <dlfcn.h>
 #include <list>
 #include <optional>
+#include <utility>
 
 #include <sqlite3.h>
 
@@ -100,6 +101,95 @@ void cancelPostgresStatement(const QSqlDatabase& db)
     char error[256];
     cancel(request, error, int(sizeof error));
     freeCancel(request);
+}
+
+// The client library's functions a cursor reads a PostgreSQL result with, itself: Qt's driver
+// runs a statement with values as the SQL commands PREPARE and EXECUTE, and the server makes
+// the whole result of an EXECUTE before it sends the first row. The client library sends the
+// statement and its values apart (the extended protocol), and the server then sends each row
+// as it makes it.
+struct Libpq
+{
+    enum Status
+    {
+        CommandOk = 1,
+        TuplesOk = 2,
+        SingleTuple = 9,
+    };
+    static constexpr int kDiagSqlState = 'C';
+    using Result = void*;
+
+    int (*sendQueryParams)(void* conn, const char* command, int nParams, const unsigned* paramTypes,
+                           const char* const* paramValues, const int* paramLengths, const int* paramFormats,
+                           int resultFormat) = nullptr;
+    int (*setSingleRowMode)(void* conn) = nullptr;
+    Result (*getResult)(void* conn) = nullptr;
+    int (*resultStatus)(const void* res) = nullptr;
+    int (*nfields)(const void* res) = nullptr;
+    char* (*fname)(const void* res, int field) = nullptr;
+    unsigned (*ftype)(const void* res, int field) = nullptr;
+    char* (*getvalue)(const void* res, int row, int field) = nullptr;
+    int (*getisnull)(const void* res, int row, int field) = nullptr;
+    int (*getlength)(const void* res, int row, int field) = nullptr;
+    void (*clear)(void* res) = nullptr;
+    char* (*errorMessage)(const void* conn) = nullptr;
+    char* (*resultErrorField)(const void* res, int code) = nullptr;
+    unsigned char* (*unescapeBytea)(const unsigned char* from, size_t* length) = nullptr;
+    void (*freemem)(void* ptr) = nullptr;
+
+    bool loaded() const { return freemem != nullptr; }
+
+    static const Libpq& instance()
+    {
+        static const Libpq pq = [] {
+            Libpq l;
+            const auto find = [](auto& function, const char* name) {
+                function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(libpqFunction(name));
+                return function != nullptr;
+            };
+            const bool all = find(l.sendQueryParams, "PQsendQueryParams") &&
+                             find(l.setSingleRowMode, "PQsetSingleRowMode") &&
+                             find(l.getResult, "PQgetResult") && find(l.resultStatus, "PQresultStatus") &&
+                             find(l.nfields, "PQnfields") && find(l.fname, "PQfname") &&
+                             find(l.ftype, "PQftype") && find(l.getvalue, "PQgetvalue") &&
+                             find(l.getisnull, "PQgetisnull") && find(l.getlength, "PQgetlength") &&
+                             find(l.clear, "PQclear") && find(l.errorMessage, "PQerrorMessage") &&
+                             find(l.resultErrorField, "PQresultErrorField") &&
+                             find(l.unescapeBytea, "PQunescapeBytea") && find(l.freemem, "PQfreemem");
+            if (!all)
+                l.freemem = nullptr;
+            return l;
+        }();
+        return pq;
+    }
+
+    // Reads and drops whatever the link still has for the statement sent last.
+    void discard(void* conn) const
+    {
+        while (Result res = getResult(conn))
+            clear(res);
+    }
+};
+
+// The failure a PostgreSQL result reports, in the words Qt's driver gives it: the client
+// library's message and the state code.
+std::pair<QString, QString> postgresFailure(const Libpq& pq, void* conn, const void* res)
+{
+    QString text = QString::fromUtf8(pq.errorMessage(conn));
+    QString code;
+    if (res) {
+        code = QString::fromLatin1(pq.resultErrorField(res, Libpq::kDiagSqlState));
+        text += QStringLiteral("(%1)").arg(code);
+    }
+    return {text.trimmed(), code};
+}
+
+// The types of PostgreSQL's catalogue a result column may have (pg_type), as Qt's driver
+// reads them.
+namespace pgtype {
+constexpr unsigned Bool = 16, Bytea = 17, Int8 = 20, Int2 = 21, Int4 = 23, Regproc = 24, Oid = 26, Xid = 28,
+                   Cid = 29, Float4 = 700, Float8 = 701, Date = 1082, Time = 1083, Timestamp = 1114,
+                   TimestampTz = 1184, TimeTz = 1266, Numeric = 1700;
 }
 
 QMutex& registryMutex()
@@ -235,6 +325,67 @@ QVariant fromEngineValue(Engine engine, const QVariant& v)
             return dt;
     }
     return v;
+}
+
+// A value of a PostgreSQL result row (text format), as Qt's driver gives it with low precision
+// numbers and fromEngineValue() passes it on (a null invalid), except that a date and time
+// without zone is kept as StoredDateTime, as SQLite's are: making a QDateTime per row costs
+// more than reading the row.
+QVariant postgresValue(const Libpq& pq, const void* res, int column, unsigned type)
+{
+    if (pq.getisnull(res, 0, column))
+        return QVariant();
+    const char* text = pq.getvalue(res, 0, column);
+    const int size = pq.getlength(res, 0, column);
+    const QByteArray bytes = QByteArray::fromRawData(text, size);
+    switch (type) {
+    case pgtype::Bool:
+        return QVariant(size > 0 && text[0] == 't');
+    case pgtype::Int8:
+        return QVariant(bytes.toLongLong());
+    case pgtype::Int2:
+    case pgtype::Int4:
+    case pgtype::Oid:
+    case pgtype::Regproc:
+    case pgtype::Xid:
+    case pgtype::Cid:
+        return QVariant(bytes.toInt());
+    case pgtype::Numeric:
+    case pgtype::Float4:
+    case pgtype::Float8: {
+        bool ok = false;
+        const double number = bytes.toDouble(&ok);
+        if (ok)
+            return QVariant(number);
+        if (bytes.compare("NaN", Qt::CaseInsensitive) == 0)
+            return QVariant(qQNaN());
+        if (bytes.compare("Infinity", Qt::CaseInsensitive) == 0)
+            return QVariant(qInf());
+        if (bytes.compare("-Infinity", Qt::CaseInsensitive) == 0)
+            return QVariant(-qInf());
+        return QVariant();
+    }
+    case pgtype::Date:
+        return QVariant(QDate::fromString(QLatin1StringView(text, size), Qt::ISODate));
+    case pgtype::Time:
+    case pgtype::TimeTz:
+        return QVariant(QTime::fromString(QLatin1StringView(text, size), Qt::ISODate));
+    case pgtype::Timestamp:
+        if (QVariant stored = storedDateTime(text, size); stored.isValid())
+            return stored;
+        return QVariant(QDateTime::fromString(QLatin1StringView(text, size), Qt::ISODate));
+    case pgtype::TimestampTz:
+        return QVariant(QDateTime::fromString(QLatin1StringView(text, size), Qt::ISODate).toLocalTime());
+    case pgtype::Bytea: {
+        size_t length = 0;
+        unsigned char* data = pq.unescapeBytea(reinterpret_cast<const unsigned char*>(text), &length);
+        const QByteArray value(reinterpret_cast<const char*>(data), qsizetype(length));
+        pq.freemem(data);
+        return QVariant(value);
+    }
+    default:
+        return QVariant(QString::fromUtf8(text, size));
+    }
 }
 
 sqlite3* openSqlite(QSqlDatabase& db, const QStringList& params)
@@ -511,8 +662,9 @@ struct Cursor::State
     QString key;                      // the statement's text: its entry in the cache
     QStringList columns;
     std::unique_ptr<SqliteStatement> sqlite; // SQLite: stepped as rows are asked for
-    std::unique_ptr<QSqlQuery> query;        // PostgreSQL: rows still coming
-    bool cached = false;                     // the query goes back to the cache at the end
+    void* postgres = nullptr;                // PostgreSQL: the client library's link, rows coming
+    void* pending = nullptr;                 // PostgreSQL: the next row's result, already read
+    QVector<unsigned> types;                 // PostgreSQL: each column's type
     QVector<QVector<QVariant>> ahead;        // read before they were asked for
     qsizetype aheadAt = 0;                   // the next of them to hand out
     std::optional<DbError> failure;          // met while reading ahead, thrown after them
@@ -584,15 +736,24 @@ void Connection::closeLink() noexcept
 {
     // Every statement goes before the link it runs on, a cursor's too: its reader is told. The
     // server stops sending the rest of a result still coming, rather than the link reading it.
-    if (m_stream && !postgresLinkDown(m_db))
-        cancelPostgresStatement(m_db);
+    if (m_stream) {
+        const Libpq& pq = Libpq::instance();
+        Cursor::State& c = *m_stream->d;
+        if (c.pending)
+            pq.clear(c.pending);
+        c.pending = nullptr;
+        if (!postgresLinkDown(m_db)) {
+            cancelPostgresStatement(m_db);
+            pq.discard(c.postgres);
+        }
+    }
     const QList<Cursor*> cursors = m_cursors;
     for (Cursor* cursor : cursors) {
         Cursor::State& c = *cursor->d;
         c.failure = m_lost ? DbError(kLinkLost, {}, DbError::Cause::ConnectionLost)
                            : DbError(kCursorLinkClosed, {}, DbError::Cause::ConnectionLost);
         c.sqlite.reset();
-        c.query.reset();
+        c.postgres = nullptr;
         c.connection = nullptr;
     }
     m_cursors.clear();
@@ -805,8 +966,50 @@ ResultSet Connection::run(const QString& sql, const QVector<QVariant>& values, b
     if (m_sqlite && !values.isEmpty())
         return executeSqlite(sql, values, wantRows);
     const Engine eng = engine();
+    // Statements without parameters run directly: servers prepare only plain DML, and
+    // such statements (DDL, blocks, role and session settings) gain nothing from it.
     std::unique_ptr<QSqlQuery> direct;
-    QSqlQuery* q = runQtQuery(sql, values, direct, false);
+    QSqlQuery* q = nullptr;
+    if (values.isEmpty()) {
+        direct = std::make_unique<QSqlQuery>(database());
+        direct->setForwardOnly(true);
+        direct->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+        if (!direct->exec(sql)) {
+            const QSqlError e = direct->lastError();
+            direct.reset(); // nothing may use the link when it turns out lost
+            throwFailure(errorText(e), e.nativeErrorCode());
+        }
+        q = direct.get();
+    } else if (Cache::Entry* cached = m_cache->find(sql)) {
+        q = cached->query.get();
+    }
+    if (!q) {
+        // Qt's PostgreSQL client prepares with one simple query, which would run a second
+        // statement of the text at once; SQLite's is refused where it is prepared, below.
+        if (eng == Engine::PostgreSql && ParsedSql::parse(sql).moreThanOneStatement)
+            throw DbError(kOneStatementOnly);
+        auto fresh = std::make_unique<QSqlQuery>(database());
+        fresh->setForwardOnly(true);
+        fresh->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+        if (!fresh->prepare(sql)) {
+            const QSqlError e = fresh->lastError();
+            fresh.reset();
+            throwFailure(errorText(e), e.nativeErrorCode());
+        }
+        q = m_cache->insert({sql, std::move(fresh), nullptr})->query.get();
+    }
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant v = toEngineValue(eng, values.at(i));
+        if (m_dialect->bindsByName())
+            q->bindValue(QStringLiteral(":p%1").arg(i + 1), v);
+        else
+            q->bindValue(i, v);
+    }
+    if (!direct && !q->exec()) {
+        const QSqlError e = q->lastError();
+        m_cache->remove(sql); // a statement that failed may be unusable, e.g. after a lost link
+        throwFailure(errorText(e), e.nativeErrorCode());
+    }
     ResultSet rs;
     if (wantRows && q->isSelect()) {
         const QSqlRecord rec = q->record();
@@ -831,72 +1034,6 @@ ResultSet Connection::run(const QString& sql, const QVector<QVariant>& values, b
     }
     q->finish();
     return rs;
-}
-
-QSqlQuery* Connection::runQtQuery(const QString& sql, const QVector<QVariant>& values,
-                                  std::unique_ptr<QSqlQuery>& owned, bool take)
-{
-    const Engine eng = engine();
-    const auto fresh = [this] {
-        auto q = std::make_unique<QSqlQuery>(database());
-        q->setForwardOnly(true);
-        q->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-        return q;
-    };
-    // Statements without parameters run directly: servers prepare only plain DML, and
-    // such statements (DDL, blocks, role and session settings) gain nothing from it.
-    if (values.isEmpty()) {
-        owned = fresh();
-        if (!owned->exec(sql)) {
-            const QSqlError e = owned->lastError();
-            owned.reset(); // nothing may use the link when it turns out lost
-            throwFailure(errorText(e), e.nativeErrorCode());
-        }
-        return owned.get();
-    }
-    QSqlQuery* q = nullptr;
-    if (take) {
-        if (std::optional<Cache::Entry> entry = m_cache->take(sql))
-            owned = std::move(entry->query);
-        q = owned.get();
-    } else if (Cache::Entry* cached = m_cache->find(sql)) {
-        q = cached->query.get();
-    }
-    if (!q) {
-        // Qt's PostgreSQL client prepares with one simple query, which would run a second
-        // statement of the text at once; SQLite's is refused where it is prepared.
-        if (eng == Engine::PostgreSql && ParsedSql::parse(sql).moreThanOneStatement)
-            throw DbError(kOneStatementOnly);
-        std::unique_ptr<QSqlQuery> prepared = fresh();
-        if (!prepared->prepare(sql)) {
-            const QSqlError e = prepared->lastError();
-            prepared.reset();
-            throwFailure(errorText(e), e.nativeErrorCode());
-        }
-        if (take) {
-            owned = std::move(prepared);
-            q = owned.get();
-        } else {
-            q = m_cache->insert({sql, std::move(prepared), nullptr})->query.get();
-        }
-    }
-    for (int i = 0; i < values.size(); ++i) {
-        const QVariant v = toEngineValue(eng, values.at(i));
-        if (m_dialect->bindsByName())
-            q->bindValue(QStringLiteral(":p%1").arg(i + 1), v);
-        else
-            q->bindValue(i, v);
-    }
-    if (!q->exec()) {
-        const QSqlError e = q->lastError();
-        // A statement that failed may be unusable, e.g. after a lost link.
-        if (take)
-            owned.reset();
-        else
-            m_cache->remove(sql);
-        throwFailure(errorText(e), e.nativeErrorCode());
-    }
-    return q;
 }
 
 std::unique_ptr<Cursor> Connection::openCursor(const QString& sql, const QVector<QVariant>& values)
@@ -924,21 +1061,51 @@ std::unique_ptr<Cursor> Connection::openCursor(const QString& sql, const QVector
         state->columns = st.columns;
         state->sqlite = std::move(entry->sqlite);
     } else if (eng == Engine::PostgreSql) {
+        const Libpq& pq = Libpq::instance();
+        void* conn = postgresConnection(m_db);
+        if (!pq.loaded() || !conn)
+            throw DbError(QStringLiteral("The PostgreSQL client library cannot be reached"));
+        if (ParsedSql::parse(sql).moreThanOneStatement)
+            throw DbError(kOneStatementOnly);
         // The statement runs for as long as the cursor reads: the statement timeout would end
         // it under an operator who has not scrolled for a while.
         if (!m_timeoutLifted) {
             run(QStringLiteral("select set_config('statement_timeout', '0', false)"), {}, false);
             m_timeoutLifted = true;
         }
-        std::unique_ptr<QSqlQuery> owned;
-        runQtQuery(sql, values, owned, true);
-        state->query = std::move(owned);
-        state->cached = !values.isEmpty();
-        if (state->query->isSelect()) {
-            const QSqlRecord rec = state->query->record();
-            for (int c = 0; c < rec.count(); ++c)
-                state->columns << rec.fieldName(c);
+        QVector<QByteArray> texts(values.size());
+        QVector<const char*> pointers(values.size(), nullptr);
+        for (int i = 0; i < values.size(); ++i) {
+            const QVariant v = toEngineValue(eng, values.at(i));
+            if (v.isNull())
+                continue;
+            texts[i] = v.toString().toUtf8();
+            pointers[i] = texts.at(i).constData();
         }
+        pq.discard(conn); // the end of Qt's last result, which its driver leaves unread
+        if (!pq.sendQueryParams(conn, sql.toUtf8().constData(), int(values.size()), nullptr,
+                                pointers.constData(), nullptr, nullptr, 0)) {
+            const auto [text, code] = postgresFailure(pq, conn, nullptr);
+            throwFailure(text, code);
+        }
+        pq.setSingleRowMode(conn);
+        // The first row, or the end, or the failure: a statement the server refuses fails here.
+        Libpq::Result first = pq.getResult(conn);
+        const int status = first ? pq.resultStatus(first) : -1;
+        if (status != Libpq::SingleTuple && status != Libpq::TuplesOk && status != Libpq::CommandOk) {
+            const auto [text, code] = postgresFailure(pq, conn, first);
+            if (first)
+                pq.clear(first);
+            pq.discard(conn);
+            throwFailure(text, code);
+        }
+        const int n = pq.nfields(first);
+        for (int col = 0; col < n; ++col) {
+            state->columns << QString::fromUtf8(pq.fname(first, col));
+            state->types << pq.ftype(first, col);
+        }
+        state->postgres = conn;
+        state->pending = first;
     } else {
         // Read whole, as execute() does: these engines are not read on demand.
         ResultSet rs = run(sql, values, true);
@@ -949,11 +1116,8 @@ std::unique_ptr<Cursor> Connection::openCursor(const QString& sql, const QVector
     state->connection = this;
     std::unique_ptr<Cursor> cursor(new Cursor(std::move(state)));
     m_cursors.append(cursor.get());
-    if (cursor->d->query) {
+    if (cursor->d->postgres)
         m_stream = cursor.get();
-        if (!cursor->d->query->isSelect())
-            endCursor(*cursor, false);
-    }
     return cursor;
 }
 
@@ -983,19 +1147,29 @@ int Connection::readCursor(Cursor& cursor, int maxRows, QVector<QVector<QVariant
         }
         return got;
     }
-    QSqlQuery& q = *c.query;
-    const Engine eng = engine();
+    const Libpq& pq = Libpq::instance();
     while (got < maxRows) {
-        if (!q.next()) {
-            const QSqlError e = q.lastError();
+        Libpq::Result res = std::exchange(c.pending, nullptr);
+        if (!res)
+            res = pq.getResult(c.postgres);
+        const int status = res ? pq.resultStatus(res) : Libpq::TuplesOk;
+        if (status != Libpq::SingleTuple) {
+            // The end, or a failure: either way the link is free once the rest is read.
+            const bool failed = status != Libpq::TuplesOk && status != Libpq::CommandOk;
+            const auto [text, code] =
+                failed ? postgresFailure(pq, c.postgres, res) : std::pair<QString, QString>();
+            if (res)
+                pq.clear(res);
+            pq.discard(c.postgres);
             endCursor(cursor, false);
-            if (e.isValid())
-                throwFailure(errorText(e), e.nativeErrorCode());
+            if (failed)
+                throwFailure(text, code);
             break;
         }
         QVector<QVariant> row(n);
         for (int col = 0; col < n; ++col)
-            row[col] = fromEngineValue(eng, q.value(col));
+            row[col] = postgresValue(pq, res, col, c.types.at(col));
+        pq.clear(res);
         rows.push_back(std::move(row));
         ++got;
     }
@@ -1019,8 +1193,6 @@ void Connection::readAhead(Cursor& cursor) noexcept
 void Connection::endCursor(Cursor& cursor, bool cancel) noexcept
 {
     Cursor::State& c = *cursor.d;
-    // Off the link before its statement goes back: a prepared statement the cache drops is
-    // deallocated on the link.
     if (m_stream == &cursor)
         m_stream = nullptr;
     m_cursors.removeOne(&cursor);
@@ -1030,18 +1202,18 @@ void Connection::endCursor(Cursor& cursor, bool cancel) noexcept
         sqlite3_clear_bindings(c.sqlite->stmt);
         m_cache->giveBack({c.key, nullptr, std::move(c.sqlite)});
     }
-    if (c.query) {
+    if (c.postgres) {
+        const Libpq& pq = Libpq::instance();
+        if (c.pending)
+            pq.clear(c.pending);
+        c.pending = nullptr;
         if (cancel) {
             // Whatever the server still sends is read and dropped here, so that the link is
             // free for the next statement; a cancelled statement sends little.
             cancelPostgresStatement(m_db);
-            c.query->nextResult();
+            pq.discard(c.postgres);
         }
-        c.query->finish();
-        if (c.cached)
-            m_cache->giveBack({c.key, std::move(c.query), nullptr});
-        else
-            c.query.reset();
+        c.postgres = nullptr;
     }
 }
 

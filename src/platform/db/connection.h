@@ -12,7 +12,6 @@
 #include <memory>
 
 struct sqlite3;
-class QSqlQuery;
 
 namespace vorna::db {
 
@@ -125,11 +124,6 @@ private:
     Q_DECL_HIDDEN inline void beforeStatement();
     // The statement itself, once beforeStatement() has passed.
     ResultSet run(const QString& sql, const QVector<QVariant>& values, bool wantRows);
-    // Runs a statement through Qt's driver. Without values the query is made for it (owned);
-    // with values the text is prepared once and kept in the cache, or with take taken out of
-    // it (owned) for a cursor to read.
-    QSqlQuery* runQtQuery(const QString& sql, const QVector<QVariant>& values,
-                          std::unique_ptr<QSqlQuery>& owned, bool take);
     // PostgreSQL: the statement timeout of the connection again, once cursors no longer read.
     void restoreStatementTimeout();
     // A cursor's rows from its statement (its own rows read ahead aside); fewer than maxRows
@@ -177,8 +171,11 @@ private:
 //   same text gets a statement of its own; it goes back when the cursor ends. Other statements
 //   run on the connection meanwhile as usual. An open statement keeps SQLite's shared lock on
 //   the plant's files: another connection cannot commit a write until it ends.
-// - PostgreSQL: Qt's driver reading forward only, which is the client library's single-row
-//   mode: the server sends rows as it makes them and waits while the client does not read. A
+// - PostgreSQL: the statement is sent with its values by the client library itself, on the link
+//   of Qt's driver, and read in the library's single-row mode: the server sends rows as it makes
+//   them and waits while the client does not read. (Qt's driver runs a statement with values as
+//   EXECUTE of a prepared statement, whose whole result the server makes before the first row
+//   goes out.) Values are sent as text and typed by the server, as Qt's literals are. A
 //   link carries one such result at a time, so any other statement on the connection (another
 //   cursor's included) first reads the rest of this one into the cursor's own copy: both stay
 //   right, at the cost of that read. The statement runs as long as the cursor reads, so the

@@ -78,11 +78,14 @@ private slots:
     void readsOnlyWhatIsAskedFor();
     void movingPastTheRowsReadReadsMore_data();
     void movingPastTheRowsReadReadsMore();
+    void valuesAsAWholeReadGivesThem();
     void shortResultsAreWholeAtOpen_data();
     void shortResultsAreWholeAtOpen();
     void closedHalfWayAndOpenedAgain();
     void closingHalfWayStopsTheServer();
     void twoOnOneConnectionWithStatementsBetween();
+    void refusedStatementFailsAsAWholeReadDoes_data();
+    void refusedStatementFailsAsAWholeReadDoes();
     void failureWhileReadingClosesTheQuery();
     void faultSeamFiresOnTheOpening_data();
     void faultSeamFiresOnTheOpening();
@@ -182,6 +185,51 @@ void TstDbFetchOnDemand::movingPastTheRowsReadReadsMore()
     QVERIFY(!q.canFetchMore());
 }
 
+void TstDbFetchOnDemand::valuesAsAWholeReadGivesThem()
+{
+    Query create;
+    create.setSql(QStringLiteral("create table items (id numeric(18) primary key, txt varchar(200), "
+                                 "num numeric(24,6), whole integer, dt timestamp(0), day date)"));
+    create.execSql();
+    const QStringList rows = {
+        QStringLiteral("(1, 'Câmara 1', 12.375, 7, '2026-03-05 14:30:00', '2026-03-05')"),
+        QStringLiteral("(2, 'meia-noite', -0.5, -3, '2026-12-31 00:00:00', '2026-12-31')"),
+        QStringLiteral("(3, null, null, null, null, null)"),
+    };
+    for (const QString& values : rows) {
+        Query insert;
+        insert.setSql(QStringLiteral("insert into items (id, txt, num, whole, dt, day) values ") + values);
+        insert.execSql();
+    }
+    const auto read = [](bool onDemand) {
+        Query q;
+        q.setSql(QStringLiteral("select id, txt, num, whole, dt, day, :word AS word, :stamp AS stamp "
+                                "from items where id >= :first order by id"));
+        q.paramByName(QStringLiteral("word")).setAsString(QStringLiteral("O'Brien; --"));
+        q.paramByName(QStringLiteral("stamp")).setAsDateTime(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
+        q.paramByName(QStringLiteral("first")).setAsInteger(1);
+        q.setFetchOnDemand(onDemand, 2);
+        q.open();
+        q.fetchAll();
+        QList<QStringList> texts;
+        for (q.first(); !q.eof(); q.next()) {
+            QStringList row;
+            for (int c = 0; c < q.fieldCount(); ++c) {
+                const QVariant v = q.field(c).asVariant();
+                row << q.field(c).asString() + u'|' + QString::number(v.isNull()) + u'|' +
+                           QString::number(v.typeId());
+                if (v.typeId() == QMetaType::QDateTime)
+                    row.last() += u'|' + QString::number(v.toDateTime().timeSpec());
+            }
+            texts << row;
+        }
+        return std::make_pair(q.fieldNames(), texts);
+    };
+    const auto whole = read(false);
+    QCOMPARE(whole.second.size(), 3);
+    QCOMPARE(read(true), whole);
+}
+
 void TstDbFetchOnDemand::shortResultsAreWholeAtOpen_data()
 {
     QTest::addColumn<int>("first");
@@ -210,7 +258,7 @@ void TstDbFetchOnDemand::shortResultsAreWholeAtOpen()
 void TstDbFetchOnDemand::closedHalfWayAndOpenedAgain()
 {
     Connection& connection = m_db->connection();
-    const int cachedBefore = connection.cachedStatementCount();
+    int cached = -1;
     Query q;
     // Far more rows than the server can send before the client reads.
     numbers(q, 1, 200000, 64);
@@ -224,10 +272,13 @@ void TstDbFetchOnDemand::closedHalfWayAndOpenedAgain()
         QCOMPARE(closed, round + 1);
         QVERIFY(!q.canFetchMore());
         QCOMPARE(q.recordCount(), 0);
-        // The link is free at once, and the statement is back for the next opening.
+        // The link is free at once, and the statement is back for the next opening: no new
+        // one is kept for each.
         QCOMPARE(plainCount(50), 50);
+        if (round == 0)
+            cached = connection.cachedStatementCount();
+        QCOMPARE(connection.cachedStatementCount(), cached);
     }
-    QCOMPARE(connection.cachedStatementCount(), cachedBefore + 2);
     q.paramByName(QStringLiteral("first")).setAsInteger(199990);
     q.open();
     QCOMPARE(readNumbers(q), range(199990, 200000));
@@ -287,6 +338,43 @@ void TstDbFetchOnDemand::twoOnOneConnectionWithStatementsBetween()
     c.close();
     a.fetchAll();
     QCOMPARE(readNumbers(a), range(1, 3000));
+}
+
+void TstDbFetchOnDemand::refusedStatementFailsAsAWholeReadDoes_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("missing table") << "select * from no_such_table where 1 = :one";
+    QTest::newRow("second statement") << "select 1 AS one from items where 1 = :one; delete from items";
+}
+
+void TstDbFetchOnDemand::refusedStatementFailsAsAWholeReadDoes()
+{
+    QFETCH(QString, sql);
+    Query create;
+    create.setSql(QStringLiteral("create table items (id integer)"));
+    create.execSql();
+    const auto failure = [&sql](bool onDemand) {
+        Query q;
+        q.setSql(sql);
+        q.paramByName(QStringLiteral("one")).setAsInteger(1);
+        q.setFetchOnDemand(onDemand);
+        try {
+            q.open();
+        } catch (const DbError& e) {
+            if (q.isOpen())
+                return QStringLiteral("open after a failure");
+            // The engine's own first line (what the plant's catalogue reads), its code and cause.
+            // The lines after it may quote the text as each client sent it.
+            return e.message().section(u'\n', 0, 0) + u'|' + e.nativeCode() + u'|' +
+                   QString::number(e.connectionLost());
+        }
+        return QStringLiteral("no failure");
+    };
+    const QString whole = failure(false);
+    QVERIFY2(whole != QLatin1String("no failure"), qPrintable(whole));
+    QCOMPARE(failure(true), whole);
+    // The connection goes on.
+    QCOMPARE(plainCount(4), 4);
 }
 
 void TstDbFetchOnDemand::failureWhileReadingClosesTheQuery()
