@@ -1,6 +1,7 @@
 #include "C_PesquisaGlobal.h"
 #include "C_PesquisaGlobal2.h"
 #include "C_PesquisaGlobal5.h"
+#include "C_PesquisaGlobal5Report.h"
 #include "application.h"
 #include "camera.h"
 #include "database.h"
@@ -8,13 +9,16 @@
 #include "plantdb.h"
 #include "query.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QSortFilterProxyModel>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
+#include <stdexcept>
 
 namespace vorna::screenshots {
 
@@ -28,6 +32,14 @@ const QString kProductList =
 const QString kLabels = QStringLiteral(
     "select l.ID_LOTE_ENTRADA as ROWID, l.NUMERO_CAIXA, l.PESO, l.DATA_ETIQUETA, p.DESCRICAO "
     "from VORNA_PCP.LOTE_ENTRADA l join VORNA_VEN.PRODUTO p on p.SEQUENCIAL_PRODUTO = l.SEQUENCIAL_PRODUTO");
+
+// Products with SEL first and an active flag last: a product without its material row (10505)
+// is inactive.
+const QString kTickProducts = QStringLiteral(
+    "select 0 as SEL, p.CODIGO_PRODUTO, p.DESCRICAO, case when m.CODIGO_MATERIAL is null then 0 else 1 end "
+    "as ATIVO from VORNA_VEN.PRODUTO p left join VORNA_MAT.MATERIAL m on m.CODIGO_MATERIAL = "
+    "p.CODIGO_MATERIAL "
+    "order by p.CODIGO_PRODUTO");
 
 // A click on a column title as the operator makes it: the header's own signal.
 void clickTitle(QTableView& grid, int column)
@@ -146,6 +158,42 @@ void shootPesquisaGlobal5(Camera& camera)
         open(search::pgSingle));
 }
 
+// The multi-selection lookup over the products: with multi-selection and both situations, so
+// that the inactive product shows in red among the active ones, two rows ticked and a third the
+// selected one; then a single choice from a statement without SEL or flag, without the tick
+// column, its buttons or the situation boxes.
+void shootPesquisaGlobal5Report(Camera& camera)
+{
+    FormPtr<TF_PesquisaGlobal5Report> d(TF_Global_Form5::Create<TF_PesquisaGlobal5Report>());
+    // Open keeps its failures to itself: the reason is read back.
+    const auto open = [&d] {
+        d->Open();
+        if (!d->lastOpenError().isEmpty())
+            throw std::runtime_error(d->lastOpenError().toStdString());
+    };
+    // In the list's order: 10501, 10502, 10503, 10504, 10505 (inactive), 10506, 10507.
+    const auto tickRow = [&d](int row) {
+        d->gridRows()->setData(d->gridRows()->index(row, TF_PesquisaGlobal5Report::grdColunSelecionado),
+                               Qt::Checked, Qt::CheckStateRole);
+    };
+    d->parametrosPesquisa.Sql = kTickProducts;
+    d->parametrosPesquisa.utilizaMultiplasSelecao = true;
+    shoot(
+        camera, *d, *d->B_Cancela, QStringLiteral("TF_PesquisaGlobal5Report"),
+        [&] {
+            d->chkInativos->click();
+            tickRow(1);
+            tickRow(3);
+            d->Query->setRecNo(5);
+        },
+        open);
+    d->parametrosPesquisa.Sql =
+        QStringLiteral("select CODIGO_PRODUTO, DESCRICAO, TIPO_CLASSIFICACAO from VORNA_VEN.PRODUTO order by "
+                       "CODIGO_PRODUTO");
+    shoot(
+        camera, *d, *d->B_Cancela, QStringLiteral("TF_PesquisaGlobal5Report_simples"), [] {}, open);
+}
+
 } // namespace
 
 void shootSearchDialogs(Camera& camera)
@@ -169,6 +217,7 @@ void shootSearchDialogs(Camera& camera)
     shootPesquisaGlobal(camera);
     shootPesquisaGlobal2(camera);
     shootPesquisaGlobal5(camera);
+    shootPesquisaGlobal5Report(camera);
     vorna::app::Application::instance().clearExceptionHandler();
 }
 

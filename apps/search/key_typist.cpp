@@ -17,9 +17,11 @@ struct NamedKey
 
 // Enter is the main Enter key; the dialogs take the keypad's alike.
 constexpr NamedKey kNamedKeys[] = {
-    {"Enter", Qt::Key_Return}, {"Esc", Qt::Key_Escape}, {"F3", Qt::Key_F3},
-    {"Tab", Qt::Key_Tab},      {"Up", Qt::Key_Up},      {"Down", Qt::Key_Down},
-    {"Home", Qt::Key_Home},    {"End", Qt::Key_End},    {"Backspace", Qt::Key_Backspace},
+    {"Enter", Qt::Key_Return}, {"Esc", Qt::Key_Escape},
+    {"F3", Qt::Key_F3},        {"Tab", Qt::Key_Tab},
+    {"Space", Qt::Key_Space},  {"Up", Qt::Key_Up},
+    {"Down", Qt::Key_Down},    {"Home", Qt::Key_Home},
+    {"End", Qt::Key_End},      {"Backspace", Qt::Key_Backspace},
 };
 
 // The key a character is typed with: Qt's key codes of Latin-1 characters are their upper
@@ -52,10 +54,11 @@ QList<Key> parseKeys(const QString& sequence, QString* error)
                                : QStringLiteral("no key named {%1}").arg(name.left(20));
             return {};
         }
-        // Enter and Tab also carry the text a real key event has for them.
-        const QString text = found->code == Qt::Key_Return ? QStringLiteral("\r")
-                             : found->code == Qt::Key_Tab  ? QStringLiteral("\t")
-                                                           : QString();
+        // Enter, Tab and Space also carry the text a real key event has for them.
+        const QString text = found->code == Qt::Key_Return  ? QStringLiteral("\r")
+                             : found->code == Qt::Key_Tab   ? QStringLiteral("\t")
+                             : found->code == Qt::Key_Space ? QStringLiteral(" ")
+                                                            : QString();
         keys << Key{found->code, text};
         i = close;
     }

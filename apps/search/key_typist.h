@@ -17,8 +17,9 @@ struct Key
     QString text;
 };
 
-// Reads a key sequence: characters stand for themselves, {Enter}, {Esc}, {F3}, {Tab}, {Up},
-// {Down}, {Home}, {End} and {Backspace} for those keys. An unknown name or an unclosed brace
+// Reads a key sequence: characters stand for themselves, {Enter}, {Esc}, {F3}, {Tab}, {Space},
+// {Up}, {Down}, {Home}, {End} and {Backspace} for those keys ({Space} is " ", by a name a shell
+// command line keeps readable). An unknown name or an unclosed brace
 // sets error and gives nothing.
 QList<Key> parseKeys(const QString& sequence, QString* error);
 

@@ -1,8 +1,9 @@
 // vorna-search: opens one of the module's search dialogs on a plant, with the arguments of its
-// Open taken from the command line, and prints what Open returned as one JSON object. The
-// dialogs are the module's own long-lived instances: the program starts the module, hands it
-// its connection as a host does (DBSync) and releases it (LibExit) at the end, so a failure in a
-// dialog's handler shows in the module's error window, as it does for a calling screen.
+// Open (or the multi-selection dialog's parameter record) taken from the command line, and prints
+// what Open returned as one JSON object. The dialogs are the module's own long-lived instances:
+// the program starts the module, hands it its connection as a host does (DBSync) and releases it
+// (LibExit) at the end, so a failure in a dialog's handler shows in the module's error window, as
+// it does for a calling screen.
 //
 // For tests and scripts, --keys types a key sequence into the dialog once it shows, as the
 // operator's keyboard would (key_typist.h).
@@ -10,6 +11,7 @@
 #include "C_PesquisaGlobal.h"
 #include "C_PesquisaGlobal2.h"
 #include "C_PesquisaGlobal5.h"
+#include "C_PesquisaGlobal5Report.h"
 #include "database.h"
 #include "database_options.h"
 #include "db_error.h"
@@ -25,6 +27,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -51,6 +54,11 @@ struct Failure
     QString message;
 };
 
+// The dialogs by their --dialog names: the three whose Open takes arguments, and the
+// multi-selection dialog, whose Open reads a parameter record.
+const QString kReport = QStringLiteral("5r");
+const QStringList kDialogs{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("5"), kReport};
+
 struct Options
 {
     vorna::cli::DatabaseOptions database{vorna::cli::userDemoPlantSettings()};
@@ -58,29 +66,31 @@ struct Options
         QStringLiteral("dialog"),
         QStringLiteral("The dialog: 1 TF_PesquisaGlobal (the statement compares the word "
                        "through :WordSearch), 2 TF_PesquisaGlobal2, 5 TF_PesquisaGlobal5 "
-                       "(word-search dialogs)."),
-        QStringLiteral("1|2|5")};
+                       "(word-search dialogs), 5r TF_PesquisaGlobal5Report (the multi-selection "
+                       "lookup, whose Open answers a list)."),
+        QStringLiteral("1|2|5|5r")};
     QCommandLineOption sql{QStringLiteral("sql"), QStringLiteral("The caller's select statement."),
                            QStringLiteral("statement")};
-    QCommandLineOption resultField{QStringLiteral("result-field"),
-                                   QStringLiteral("ResultField: 1-based position of the column Open returns. "
-                                                  "Default 1."),
-                                   QStringLiteral("n"), QStringLiteral("1")};
+    QCommandLineOption resultField{
+        QStringLiteral("result-field"),
+        QStringLiteral("ResultField: 1-based position of the column Open returns; dialog 5r with "
+                       "--multi: 0-based, so that 1 is the column after SEL. Default 1."),
+        QStringLiteral("n")};
     QCommandLineOption wordSearch{
         QStringLiteral("word-search"),
         QStringLiteral("Dialog 1: WordSearch, the search panel offered and :WordSearch "
                        "set from the typed word.")};
     QCommandLineOption defaultField{
         QStringLiteral("default-field"),
-        QStringLiteral("Dialogs 2 and 5: DefaultField, 1-based position of the column "
-                       "preselected in the search bar (dialog 5 counts ROWID). "
-                       "Default 1."),
-        QStringLiteral("n"), QStringLiteral("1")};
+        QStringLiteral("Dialogs 2, 5 and 5r: DefaultField, 1-based position of the column "
+                       "preselected in the search bar (dialog 5 counts ROWID; 5r lists neither SEL "
+                       "nor the active-flag column). Default 1; 5r: 2."),
+        QStringLiteral("n")};
     QCommandLineOption defaultOperator{
         QStringLiteral("default-operator"),
-        QStringLiteral("Dialogs 2 and 5: DefaultOperator, 1-based position in the "
-                       "dialog's operator list. Default 1."),
-        QStringLiteral("n"), QStringLiteral("1")};
+        QStringLiteral("Dialogs 2, 5 and 5r: DefaultOperator, 1-based position in the "
+                       "dialog's operator list. Default 1; 5r: 3 (\"Contendo\")."),
+        QStringLiteral("n")};
     QCommandLineOption style{
         QStringLiteral("style"),
         QStringLiteral("Dialogs 2 and 5: word (pgWordSearch, the list with the search bar) or "
@@ -90,14 +100,28 @@ struct Options
         QStringLiteral("order-field"),
         QStringLiteral("Dialog 5: OrderField, the column the list starts ordered by."),
         QStringLiteral("name")};
+    QCommandLineOption activeField{
+        QStringLiteral("active-field"),
+        QStringLiteral(
+            "Dialog 5r: nomeCampoAtivo, the active-flag column in upper case (1 active, 0 inactive; "
+            "last in the statement), which adds the situation boxes \"Ativos\" and "
+            "\"Inativos\". Without it, ATIVO when the statement holds those letters "
+            "anywhere."),
+        QStringLiteral("name")};
+    QCommandLineOption multi{
+        QStringLiteral("multi"),
+        QStringLiteral("Dialog 5r: utilizaMultiplasSelecao, the tick column and its buttons; "
+                       "the statement's first column is SEL (0 unticked, 1 ticked) and the answer "
+                       "holds every ticked row.")};
     QCommandLineOption keys{
         QStringLiteral("keys"),
         QStringLiteral(
             "For tests and scripts: once the dialog shows, type these keys, one at a time, into the "
             "focused control of the topmost window, as the operator's keyboard would: characters "
-            "as they are, and by name {Enter}, {Esc}, {F3}, {Tab}, {Up}, {Down}, {Home}, {End}, "
-            "{Backspace}. Keys left when the dialog closes are not typed; a window still open "
-            "when they run out is cancelled (exit status 4)."),
+            "as they are, and by name {Enter}, {Esc}, {F3}, {Tab}, {Space}, {Up}, {Down}, {Home}, "
+            "{End}, {Backspace}. {Space} in dialog 5r's list ticks or unticks the current row, on a "
+            "check box clicks it. Keys left when the dialog closes are not typed; a window still "
+            "open when they run out is cancelled (exit status 4)."),
         QStringLiteral("keys")};
 };
 
@@ -106,15 +130,21 @@ const char* const kDescription =
 and prints what Open returned as one JSON object on standard output:
   dialog 1:     {"dialog": 1, "confirmed": true, "result": ..., "results": [...]}
   dialogs 2, 5: {"dialog": 2, "confirmed": true, "result": ...}
+  dialog 5r:    {"dialog": "5r", "confirmed": true, "result": ["...", ...]}
 "confirmed" is true when the dialog closed with OK; "result" is Open's value (null when
 the list was empty); "results" holds GetResults(1), GetResults(2), ... of the confirmed
-row. A cancel prints "confirmed": false and null values. Values are null, numbers, text,
-or dates as ISO text (yyyy-MM-dd, yyyy-MM-ddTHH:mm:ss).
+row. Dialog 5r answers a list of texts (a null is empty text): the current row's value,
+or with --multi every ticked row's in the statement's order ([] when none is ticked; the
+only row of a list of one, ticked or not). A cancel prints "confirmed": false and null
+values. Values are null, numbers, text, or dates as ISO text (yyyy-MM-dd,
+yyyy-MM-ddTHH:mm:ss).
 
 The dialogs are the module's own: the program starts the module and hands it its
 connection, so a failure inside a dialog (a search the database refuses) shows in the
 module's error window and the dialog stays open. Dialog 1 opens its statement when it
-shows, so a statement the database refuses shows there too.
+shows, so a statement the database refuses shows there too. Dialog 5r takes its parameter
+record from --sql, --result-field, --default-field, --default-operator, --active-field and
+--multi; a field not given keeps the record's default.
 
 Database: the demo plant unless --path, --host/--port/--database, --oracle or --odbc
 names another; the older names --plant and --pg-* still work.
@@ -134,19 +164,30 @@ Examples on the demo plant (the statements run on SQLite and PostgreSQL alike):
     vorna-search --dialog 5 --result-field 2 --default-field 2 --default-operator 1 --order-field NUMERO_CAIXA --sql "select l.ID_LOTE_ENTRADA as ROWID, l.NUMERO_CAIXA, p.DESCRICAO, l.PESO, l.DATA_ETIQUETA from VORNA_PCP.LOTE_ENTRADA l join VORNA_VEN.PRODUTO p on p.SEQUENCIAL_PRODUTO = l.SEQUENCIAL_PRODUTO"
   The same, typed: a box number and Enter find one label, which confirms the dialog at once:
     vorna-search --dialog 5 --result-field 2 --default-field 2 --order-field NUMERO_CAIXA --keys "0000100002{Enter}" --sql "select l.ID_LOTE_ENTRADA as ROWID, l.NUMERO_CAIXA, p.DESCRICAO from VORNA_PCP.LOTE_ENTRADA l join VORNA_VEN.PRODUTO p on p.SEQUENCIAL_PRODUTO = l.SEQUENCIAL_PRODUTO"
+  Products in dialog 5r with multi-selection, returning the codes of the ticked rows; ATIVO
+  is 0 for a product without its material row (10505), so "Ativos" lists the other six:
+    vorna-search --dialog 5r --multi --result-field 1 --sql "select 0 as SEL, p.CODIGO_PRODUTO, p.DESCRICAO, case when m.CODIGO_MATERIAL is null then 0 else 1 end as ATIVO from VORNA_VEN.PRODUTO p left join VORNA_MAT.MATERIAL m on m.CODIGO_MATERIAL = p.CODIGO_MATERIAL order by p.CODIGO_PRODUTO"
+  The same, typed: Tab four times to the list, tick the third row, then the first, confirm;
+  the answer keeps the statement's order, ["10501", "10503"]:
+    vorna-search --dialog 5r --multi --result-field 1 --keys "{Tab}{Tab}{Tab}{Tab}{Down}{Down}{Space}{Up}{Up}{Space}{Enter}" --sql "select 0 as SEL, p.CODIGO_PRODUTO, p.DESCRICAO, case when m.CODIGO_MATERIAL is null then 0 else 1 end as ATIVO from VORNA_VEN.PRODUTO p left join VORNA_MAT.MATERIAL m on m.CODIGO_MATERIAL = p.CODIGO_MATERIAL order by p.CODIGO_PRODUTO"
 
 Exit status:
   0  the dialog closed, with OK or cancelled; its answer is on standard output
-  1  any other failure: bad arguments, no plant, no connection, the module's start
+  1  any other failure: bad arguments, no plant, no connection, the module's start, a
+     failure of dialog 5r's Open once the dialog showed
   2  caller error: Open or GetResults refused its arguments (a position outside its list,
-     an order column the statement lacks, a result column outside the row)
+     an order column the statement lacks, a result column outside the row; dialog 5r: more
+     columns than its grid has places for)
   3  database error: the database refused the statement before the dialog showed
-     (dialogs 2 and 5)
+     (dialogs 2, 5 and 5r)
   4  --keys ran out while a window was still open: it was cancelled, and the answer printed
 With 1 to 4 the reason is on standard error.)";
 
-int wholeNumber(const QCommandLineParser& parser, const QCommandLineOption& option)
+// The option's whole number, or none when it was not given.
+std::optional<int> wholeNumber(const QCommandLineParser& parser, const QCommandLineOption& option)
 {
+    if (!parser.isSet(option))
+        return std::nullopt;
     bool ok = false;
     const int n = parser.value(option).trimmed().toInt(&ok);
     if (!ok)
@@ -155,17 +196,20 @@ int wholeNumber(const QCommandLineParser& parser, const QCommandLineOption& opti
     return n;
 }
 
-// What the command line asks of the dialog.
+// What the command line asks of the dialog. Positions not given are none: dialogs 1, 2 and 5
+// take 1, dialog 5r keeps its record's defaults.
 struct Request
 {
-    int dialog = 0;
+    QString dialog; // a kDialogs name
     QString sql;
-    int resultField = 1;
+    std::optional<int> resultField;
     bool wordSearch = false;
-    int defaultField = 1;
-    int defaultOperator = 1;
+    std::optional<int> defaultField;
+    std::optional<int> defaultOperator;
     vorna::search::pgStyle style = vorna::search::pgWordSearch;
     QString orderField;
+    std::optional<QString> activeField;
+    bool multi = false;
     std::optional<QList<vorna::searchtool::Key>> keys;
 };
 
@@ -176,32 +220,40 @@ Request readRequest(const QCommandLineParser& parser, const Options& o)
                           .arg(parser.positionalArguments().first().left(60))};
     Request r;
     const QString dialog = parser.value(o.dialog).trimmed();
-    if (dialog == QLatin1String("1") || dialog == QLatin1String("2") || dialog == QLatin1String("5"))
-        r.dialog = dialog.toInt();
+    if (kDialogs.contains(dialog))
+        r.dialog = dialog;
     else
         throw Failure{parser.isSet(o.dialog)
-                          ? QStringLiteral("--dialog: 1, 2 or 5, not \"%1\"").arg(dialog.left(60))
+                          ? QStringLiteral("--dialog: 1, 2, 5 or 5r, not \"%1\"").arg(dialog.left(60))
                           : QStringLiteral("--dialog is required (see --help)")};
     if (!parser.isSet(o.sql) || parser.value(o.sql).trimmed().isEmpty())
         throw Failure{QStringLiteral("--sql is required (see --help)")};
     r.sql = parser.value(o.sql);
     r.resultField = wholeNumber(parser, o.resultField);
 
-    // Each option belongs to the dialogs whose Open takes it.
-    const auto onlyFor = [&](const QCommandLineOption& option, QList<int> dialogs, const QString& which) {
-        if (parser.isSet(option) && !dialogs.contains(r.dialog))
-            throw Failure{QStringLiteral("--%1 only applies to %2").arg(option.names().first(), which)};
+    // Each option belongs to the dialogs whose Open takes it (dialog 5r: whose record has it and
+    // reads it).
+    const auto onlyFor = [&](const QCommandLineOption& option, const QStringList& dialogs) {
+        if (!parser.isSet(option) || dialogs.contains(r.dialog))
+            return;
+        QStringList which = dialogs;
+        const QString last = which.takeLast();
+        throw Failure{QStringLiteral("--%1 only applies to --dialog %2")
+                          .arg(option.names().first(),
+                               which.isEmpty() ? last : which.join(QStringLiteral(", ")) + " and " + last)};
     };
-    onlyFor(o.wordSearch, {1}, QStringLiteral("--dialog 1"));
-    onlyFor(o.defaultField, {2, 5}, QStringLiteral("--dialog 2 and 5"));
-    onlyFor(o.defaultOperator, {2, 5}, QStringLiteral("--dialog 2 and 5"));
-    onlyFor(o.style, {2, 5}, QStringLiteral("--dialog 2 and 5"));
-    onlyFor(o.orderField, {5}, QStringLiteral("--dialog 5"));
+    onlyFor(o.wordSearch, {QStringLiteral("1")});
+    onlyFor(o.defaultField, {QStringLiteral("2"), QStringLiteral("5"), kReport});
+    onlyFor(o.defaultOperator, {QStringLiteral("2"), QStringLiteral("5"), kReport});
+    onlyFor(o.style, {QStringLiteral("2"), QStringLiteral("5")});
+    onlyFor(o.orderField, {QStringLiteral("5")});
+    onlyFor(o.activeField, {kReport});
+    onlyFor(o.multi, {kReport});
 
     r.wordSearch = parser.isSet(o.wordSearch);
     r.defaultField = wholeNumber(parser, o.defaultField);
     r.defaultOperator = wholeNumber(parser, o.defaultOperator);
-    const QString style = parser.value(o.style).trimmed();
+    const QString style = parser.isSet(o.style) ? parser.value(o.style).trimmed() : QStringLiteral("word");
     if (style == QLatin1String("word"))
         r.style = vorna::search::pgWordSearch;
     else if (style == QLatin1String("single"))
@@ -209,6 +261,9 @@ Request readRequest(const QCommandLineParser& parser, const Options& o)
     else
         throw Failure{QStringLiteral("--style: single or word, not \"%1\"").arg(style.left(60))};
     r.orderField = parser.value(o.orderField);
+    if (parser.isSet(o.activeField))
+        r.activeField = parser.value(o.activeField).trimmed();
+    r.multi = parser.isSet(o.multi);
     if (parser.isSet(o.keys)) {
         QString error;
         r.keys = vorna::searchtool::parseKeys(parser.value(o.keys), &error);
@@ -224,44 +279,109 @@ struct Answer
     QStringList leftOpen; // windows the keys left open, cancelled
 };
 
+// Notes that a window showed.
+class ShowWatch : public QObject
+{
+public:
+    explicit ShowWatch(QWidget& window) : m_window(window) { m_window.installEventFilter(this); }
+    ~ShowWatch() override { m_window.removeEventFilter(this); }
+    bool shown = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &m_window && event->type() == QEvent::Show)
+            shown = true;
+        return false;
+    }
+
+private:
+    QWidget& m_window;
+};
+
+// The multi-selection dialog's use: its record filled from the request, Open, and its answer
+// list. Open ends every failure without a list and says why only in lastOpenError(); which
+// failure it was is told by how far the use got: a statement that never opened was the
+// database's refusal, a failure once the statement opened but before the dialog showed was the
+// caller's (a position outside its list, too many columns), anything later is neither.
+QJsonValue openReport(const Request& r)
+{
+    TF_PesquisaGlobal5Report& d = *F_PesquisaGlobal5Report;
+    TParametrosPesquisa& p = d.parametrosPesquisa;
+    p.Sql = r.sql;
+    if (r.resultField)
+        p.ResultField = *r.resultField;
+    if (r.defaultField)
+        p.DefaultField = *r.defaultField;
+    if (r.defaultOperator)
+        p.DefaultOperator = *r.defaultOperator;
+    if (r.activeField)
+        p.nomeCampoAtivo = *r.activeField;
+    p.utilizaMultiplasSelecao = r.multi;
+
+    bool statementOpened = false;
+    const QMetaObject::Connection opening =
+        QObject::connect(d.Query, &vorna::db::Query::opened, [&statementOpened] { statementOpened = true; });
+    const ShowWatch show(d);
+    const std::optional<QStringList> list = d.Open();
+    QObject::disconnect(opening);
+
+    const QString why = d.lastOpenError();
+    if (!why.isEmpty()) {
+        if (!statementOpened)
+            throw vorna::db::DbError(why);
+        if (!show.shown)
+            throw vorna::search::CallerError(why);
+        throw Failure{QStringLiteral("Open: ") + why};
+    }
+    if (!list)
+        return QJsonValue::Null;
+    return QJsonArray::fromStringList(*list);
+}
+
 // Opens the module's dialog as a calling screen does.
 Answer openDialog(const Request& r)
 {
     using vorna::framework::mrOk;
-    QJsonObject answer{{QStringLiteral("dialog"), r.dialog}};
     vorna::search::SearchDialog* dialog = nullptr;
-    switch (r.dialog) {
-    case 1:
+    if (r.dialog == QLatin1String("1"))
         dialog = F_PesquisaGlobal;
-        break;
-    case 2:
+    else if (r.dialog == QLatin1String("2"))
         dialog = F_PesquisaGlobal2;
-        break;
-    default:
+    else if (r.dialog == QLatin1String("5"))
         dialog = F_PesquisaGlobal5;
-        break;
-    }
+    else
+        dialog = F_PesquisaGlobal5Report;
+    // The dialog as --dialog names it: a number, but for 5r.
+    QJsonObject answer{{QStringLiteral("dialog"),
+                        r.dialog == kReport ? QJsonValue(r.dialog) : QJsonValue(r.dialog.toInt())}};
     std::unique_ptr<vorna::searchtool::KeyTypist> typist;
     if (r.keys)
         typist = std::make_unique<vorna::searchtool::KeyTypist>(*dialog, *r.keys);
 
-    QVariant result;
-    if (r.dialog == 1) {
+    QJsonValue result;
+    const int resultField = r.resultField.value_or(1);
+    const int defaultField = r.defaultField.value_or(1);
+    const int defaultOperator = r.defaultOperator.value_or(1);
+    if (r.dialog == QLatin1String("1")) {
         TF_PesquisaGlobal& d = *F_PesquisaGlobal;
         d.Query->setSql(r.sql);
-        d.ResultField = r.resultField;
+        d.ResultField = resultField;
         d.WordSearch = r.wordSearch;
-        result = d.Open();
-    } else if (r.dialog == 2) {
-        result = F_PesquisaGlobal2->Open(r.sql, r.resultField, r.defaultField, r.defaultOperator, r.style);
+        result = vorna::cli::jsonValue(d.Open());
+    } else if (r.dialog == QLatin1String("2")) {
+        result = vorna::cli::jsonValue(
+            F_PesquisaGlobal2->Open(r.sql, resultField, defaultField, defaultOperator, r.style));
+    } else if (r.dialog == QLatin1String("5")) {
+        result = vorna::cli::jsonValue(F_PesquisaGlobal5->Open(r.sql, resultField, defaultField,
+                                                               defaultOperator, r.style, r.orderField));
     } else {
-        result = F_PesquisaGlobal5->Open(r.sql, r.resultField, r.defaultField, r.defaultOperator, r.style,
-                                         r.orderField);
+        result = openReport(r);
     }
     const bool confirmed = dialog->modalResult() == mrOk;
     answer.insert(QStringLiteral("confirmed"), confirmed);
-    answer.insert(QStringLiteral("result"), vorna::cli::jsonValue(result));
-    if (r.dialog == 1) {
+    answer.insert(QStringLiteral("result"), result);
+    if (r.dialog == QLatin1String("1")) {
         // Every column of the confirmed row: GetResults answers 1 up to the row's column count
         // and refuses the next index.
         QJsonValue results = QJsonValue::Null;
@@ -319,7 +439,7 @@ int main(int argc, char** argv)
     const Options o;
     parser.addOptions(o.database.options());
     parser.addOptions({o.dialog, o.sql, o.resultField, o.wordSearch, o.defaultField, o.defaultOperator,
-                       o.style, o.orderField, o.keys});
+                       o.style, o.orderField, o.activeField, o.multi, o.keys});
 
     QTextStream err(stderr);
     if (!parser.parse(arguments)) {
@@ -387,6 +507,8 @@ int main(int argc, char** argv)
     } catch (const vorna::db::DbError& e) {
         err << "vorna-search: database error: " << e.message() << Qt::endl;
         return kExitDatabaseError;
+    } catch (const Failure& f) {
+        err << "vorna-search: " << f.message << Qt::endl;
     } catch (const std::exception& e) {
         err << "vorna-search: " << QString::fromUtf8(e.what()) << Qt::endl;
     }

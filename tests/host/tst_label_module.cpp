@@ -8,6 +8,7 @@
 #include "C_PesquisaGlobal.h"
 #include "C_PesquisaGlobal2.h"
 #include "C_PesquisaGlobal5.h"
+#include "C_PesquisaGlobal5Report.h"
 #include "U_Datamodule_Library.h"
 #include "U_Erro.h"
 #include "U_VORNA.h"
@@ -86,6 +87,8 @@ const QList<LongLived>& longLived()
         {QStringLiteral("F_PesquisaGlobal"), [] { return static_cast<QObject*>(F_PesquisaGlobal); }},
         {QStringLiteral("F_PesquisaGlobal2"), [] { return static_cast<QObject*>(F_PesquisaGlobal2); }},
         {QStringLiteral("F_PesquisaGlobal5"), [] { return static_cast<QObject*>(F_PesquisaGlobal5); }},
+        {QStringLiteral("F_PesquisaGlobal5Report"),
+         [] { return static_cast<QObject*>(F_PesquisaGlobal5Report); }},
         {QStringLiteral("F_Erro"), [] { return static_cast<QObject*>(F_Erro); }},
         {QStringLiteral("DataModule_Library"), [] { return static_cast<QObject*>(DataModule_Library); }},
     };
@@ -227,7 +230,9 @@ private slots:
         QCOMPARE(F_PesquisaGlobal->objectName(), QStringLiteral("F_PesquisaGlobal"));
         QCOMPARE(F_PesquisaGlobal2->objectName(), QStringLiteral("F_PesquisaGlobal2"));
         QCOMPARE(F_PesquisaGlobal5->objectName(), QStringLiteral("F_PesquisaGlobal5"));
-        QVERIFY(!F_PesquisaGlobal->parent() && !F_PesquisaGlobal2->parent() && !F_PesquisaGlobal5->parent());
+        QCOMPARE(F_PesquisaGlobal5Report->objectName(), QStringLiteral("F_PesquisaGlobal5Report"));
+        QVERIFY(!F_PesquisaGlobal->parent() && !F_PesquisaGlobal2->parent() && !F_PesquisaGlobal5->parent() &&
+                !F_PesquisaGlobal5Report->parent());
 
         if (synchronised)
             vorna::host::dbSync(m_host->handle());

@@ -159,7 +159,8 @@ private slots:
             QCOMPARE(sessionRowCount(kHost), 0);
             QCOMPARE(moduleWindows(),
                      (QStringList{QStringLiteral("F_PesquisaGlobal"), QStringLiteral("F_PesquisaGlobal2"),
-                                  QStringLiteral("F_PesquisaGlobal5"), QStringLiteral("TF_Erro")}));
+                                  QStringLiteral("F_PesquisaGlobal5"),
+                                  QStringLiteral("F_PesquisaGlobal5Report"), QStringLiteral("TF_Erro")}));
 
             m.LibExit();
             QCOMPARE(m.error(), QString());

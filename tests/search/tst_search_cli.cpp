@@ -1,7 +1,8 @@
 // vorna-search as a process, headless, once per engine, on the demo plant: each dialog answered
 // through --keys (a search, the one-match confirm, a plain list, the match count rule, a cancel,
-// keys that run out), its JSON answer with dates as ISO text, caller errors, a refused statement
-// and bad arguments with their exit statuses, and the examples of --help run as they are.
+// keys that run out; the multi-selection dialog's ticks, answer order and situation boxes), its
+// JSON answer with dates as ISO text, caller errors, a refused statement and bad arguments with
+// their exit statuses, and the examples of --help run as they are.
 
 #include "test_plant.h"
 #include "tool_run.h"
@@ -27,6 +28,25 @@ const QString kProductList =
 const QString kLabels = QStringLiteral(
     "select l.ID_LOTE_ENTRADA as ROWID, l.NUMERO_CAIXA, p.DESCRICAO, l.PESO, l.DATA_ETIQUETA "
     "from VORNA_PCP.LOTE_ENTRADA l join VORNA_VEN.PRODUTO p on p.SEQUENCIAL_PRODUTO = l.SEQUENCIAL_PRODUTO");
+
+// The products with an active flag: 0 for 10505, which has no material row. The statement's
+// order is the code's; "Ativos" lists 10501, 10502, 10503, 10504, 10506, 10507.
+const QString kActiveFlag = QStringLiteral("case when m.CODIGO_MATERIAL is null then 0 else 1 end");
+const QString kProductsFrom =
+    QStringLiteral(" from VORNA_VEN.PRODUTO p left join VORNA_MAT.MATERIAL m on m.CODIGO_MATERIAL = "
+                   "p.CODIGO_MATERIAL order by p.CODIGO_PRODUTO");
+// With SEL first, for multi-selection.
+const QString kTickProducts = QStringLiteral("select 0 as SEL, p.CODIGO_PRODUTO, p.DESCRICAO, ") +
+                              kActiveFlag + " as ATIVO" + kProductsFrom;
+// Without SEL.
+const QString kFlagProducts =
+    QStringLiteral("select p.CODIGO_PRODUTO, p.DESCRICAO, ") + kActiveFlag + " as ATIVO" + kProductsFrom;
+// The flag under a name without those letters: only --active-field makes it one.
+const QString kInUseProducts =
+    QStringLiteral("select p.CODIGO_PRODUTO, p.DESCRICAO, ") + kActiveFlag + " as EM_USO" + kProductsFrom;
+
+// From the word box of dialog 5r to its list: the two situation boxes, the case buttons.
+const QString kToList = QStringLiteral("{Tab}{Tab}{Tab}{Tab}");
 
 using Run = vorna::testsupport::ToolRun;
 
@@ -150,6 +170,63 @@ void TstSearchCli::answers_data()
         << QStringList{"--dialog",     "5",      "--style",      "single", "--sql", kLabels, "--order-field",
                        "NUMERO_CAIXA", "--keys", "{Down}{Enter}"}
         << 0 << R"({"dialog": 5, "confirmed": true, "result": 1002})";
+    QTest::newRow("5r: a single choice, the list's second row")
+        << QStringList{"--dialog", "5r", "--sql", kFlagProducts, "--keys", kToList + "{Down}{Enter}"} << 0
+        << R"({"dialog": "5r", "confirmed": true, "result": ["10502"]})";
+    QTest::newRow("5r: the record's defaults, Contendo on the description: one match confirms at once")
+        << QStringList{"--dialog", "5r", "--sql", kFlagProducts, "--keys", "picanha{Enter}"} << 0
+        << R"({"dialog": "5r", "confirmed": true, "result": ["10502"]})";
+    QTest::newRow("5r: two rows ticked, the later first, answered in the statement's order; ResultField 2 "
+                  "with SEL as 0")
+        << QStringList{"--dialog",
+                       "5r",
+                       "--multi",
+                       "--result-field",
+                       "2",
+                       "--sql",
+                       kTickProducts,
+                       "--keys",
+                       kToList + "{Down}{Down}{Down}{Space}{Up}{Up}{Space}{Enter}"}
+        << 0 << R"({"dialog": "5r", "confirmed": true,
+               "result": ["PICANHA BOVINA CONGELADA", "CONTRAFILÉ BOVINO CONGELADO"]})";
+    QTest::newRow("5r: a tick given and taken back, none left")
+        << QStringList{"--dialog",       "5r",     "--multi",
+                       "--result-field", "1",      "--sql",
+                       kTickProducts,    "--keys", kToList + "{Space}{Space}{Enter}"}
+        << 0 << R"({"dialog": "5r", "confirmed": true, "result": []})";
+    QTest::newRow("5r: cancelled with a row ticked")
+        << QStringList{"--dialog",
+                       "5r",
+                       "--multi",
+                       "--sql",
+                       kTickProducts,
+                       "--keys",
+                       kToList + "{Space}{Esc}"}
+        << 0 << R"({"dialog": "5r", "confirmed": false, "result": null})";
+    QTest::newRow(
+        "5r: Ativos off asks for a situation; Inativos alone finds one row, which confirms unticked")
+        << QStringList{"--dialog",       "5r",     "--multi",
+                       "--result-field", "1",      "--sql",
+                       kTickProducts,    "--keys", "{Tab}{Space}{Enter}{Tab}{Space}"}
+        << 0 << R"({"dialog": "5r", "confirmed": true, "result": ["10505"]})";
+    QTest::newRow("5r: both situations list the inactive row among the active ones")
+        << QStringList{"--dialog",
+                       "5r",
+                       "--multi",
+                       "--result-field",
+                       "1",
+                       "--sql",
+                       kTickProducts,
+                       "--keys",
+                       "{Tab}{Tab}{Space}{Tab}{Tab}{Down}{Down}{Down}{Down}{Space}{Enter}"}
+        << 0 << R"({"dialog": "5r", "confirmed": true, "result": ["10505"]})";
+    QTest::newRow("5r: --active-field names a flag the statement does not call ATIVO")
+        << QStringList{"--dialog", "5r",           "--active-field", "EM_USO",
+                       "--sql",    kInUseProducts, "--keys",         "{Tab}{Space}{Enter}{Tab}{Space}"}
+        << 0 << R"({"dialog": "5r", "confirmed": true, "result": ["10505"]})";
+    QTest::newRow("5r: the keys run out with the dialog open")
+        << QStringList{"--dialog", "5r", "--multi", "--sql", kTickProducts, "--keys", kToList + "{Space}"}
+        << 4 << R"({"dialog": "5r", "confirmed": false, "result": null})";
 }
 
 void TstSearchCli::answers()
@@ -164,9 +241,13 @@ void TstSearchCli::answers()
     QVERIFY2(error.error == QJsonParseError::NoError, r.out.constData());
     QCOMPARE(r.out.count('\n'), 1); // one object on one line
     QCOMPARE(printed.object(), parsed(answer.toUtf8()));
-    if (exitCode == 4)
-        QVERIFY2(r.err.contains(QLatin1String("vorna-search: the keys ran out with F_PesquisaGlobal2 open")),
+    if (exitCode == 4) {
+        const QString dialog = arguments.at(arguments.indexOf(QStringLiteral("--dialog")) + 1);
+        const QString window = dialog == QLatin1String("5r") ? QStringLiteral("F_PesquisaGlobal5Report")
+                                                             : QStringLiteral("F_PesquisaGlobal") + dialog;
+        QVERIFY2(r.err.contains(QStringLiteral("vorna-search: the keys ran out with %1 open").arg(window)),
                  qPrintable(r.err));
+    }
 }
 
 void TstSearchCli::failures_data()
@@ -189,18 +270,41 @@ void TstSearchCli::failures_data()
         << QStringList{"--dialog", "1",       "--word-search", "--result-field", "4",
                        "--sql",    kProducts, "--keys",        "{Enter}{Enter}"}
         << true << 2 << "vorna-search: caller error: ";
+    QTest::newRow("5r: an operator outside its list")
+        << QStringList{"--dialog", "5r", "--sql", kFlagProducts, "--default-operator", "10"} << true << 2
+        << "vorna-search: caller error: DefaultOperator 10 is outside 1 to 9";
+    QTest::newRow("5r: a result column outside the statement, SEL counted from 0")
+        << QStringList{"--dialog", "5r", "--multi", "--sql", kTickProducts, "--result-field", "4"} << true
+        << 2 << "vorna-search: caller error: ";
+    QTest::newRow("5r: more columns than the grid has places for")
+        << QStringList{"--dialog", "5r", "--sql",
+                       "select 1 a, 2 b, 3 c, 4 d, 5 e, 6 f, 7 g, 8 h, 9 i, 10 j, 11 k from "
+                       "VORNA_VEN.PRODUTO"}
+        << true << 2 << "vorna-search: caller error: ";
+    QTest::newRow("5r: a statement the database refuses")
+        << QStringList{"--dialog", "5r", "--sql", "select NADA from VORNA_VEN.PESQUISA_AUSENTE"} << true << 3
+        << "vorna-search: database error: ";
     QTest::newRow("2: a statement the database refuses")
         << QStringList{"--dialog", "2", "--sql", "select NADA from VORNA_VEN.PESQUISA_AUSENTE"} << true << 3
         << "vorna-search: database error: ";
     QTest::newRow("no dialog") << QStringList{"--sql", kWarehouses} << true << 1
                                << "vorna-search: --dialog is required";
     QTest::newRow("dialog 3") << QStringList{"--dialog", "3", "--sql", kWarehouses} << true << 1
-                              << "vorna-search: --dialog: 1, 2 or 5, not \"3\"";
+                              << "vorna-search: --dialog: 1, 2, 5 or 5r, not \"3\"";
     QTest::newRow("no statement") << QStringList{"--dialog", "2"} << true << 1
                                   << "vorna-search: --sql is required";
     QTest::newRow("an order column for dialog 2")
         << QStringList{"--dialog", "2", "--sql", kWarehouses, "--order-field", "NOME"} << true << 1
         << "vorna-search: --order-field only applies to --dialog 5";
+    QTest::newRow("multi-selection for dialog 5")
+        << QStringList{"--dialog", "5", "--sql", kLabels, "--multi"} << true << 1
+        << "vorna-search: --multi only applies to --dialog 5r";
+    QTest::newRow("an active-flag column for dialog 2")
+        << QStringList{"--dialog", "2", "--sql", kWarehouses, "--active-field", "ATIVO"} << true << 1
+        << "vorna-search: --active-field only applies to --dialog 5r";
+    QTest::newRow("a style for dialog 5r, which reads none")
+        << QStringList{"--dialog", "5r", "--sql", kFlagProducts, "--style", "single"} << true << 1
+        << "vorna-search: --style only applies to --dialog 2 and 5";
     QTest::newRow("WordSearch for dialog 5")
         << QStringList{"--dialog", "5", "--sql", kLabels, "--word-search"} << true << 1
         << "vorna-search: --word-search only applies to --dialog 1";
@@ -254,17 +358,17 @@ void TstSearchCli::helpExamplesRun()
             continue;
         ++examples;
         QStringList arguments = QProcess::splitCommand(line.trimmed()).mid(1);
-        const int dialog = arguments.at(arguments.indexOf(QStringLiteral("--dialog")) + 1).toInt();
-        // Dialog 5's word box searches on Enter; any other control confirms.
+        const QString dialog = arguments.at(arguments.indexOf(QStringLiteral("--dialog")) + 1);
+        // The word box of dialogs 5 and 5r searches on Enter; any other control confirms.
         if (!arguments.contains(QStringLiteral("--keys")))
-            arguments << "--keys" << (dialog == 5 ? "{Tab}{Enter}" : "{Enter}{Enter}");
+            arguments << "--keys" << (dialog.startsWith(u'5') ? "{Tab}{Enter}" : "{Enter}{Enter}");
         const Run r = run(databaseArguments() + arguments);
         QVERIFY2(r.exitCode == 0, qPrintable(line + u'\n' + r.err));
         const QJsonObject answer = parsed(r.out);
         QVERIFY2(answer.value("confirmed").toBool() && !answer.value("result").isNull(),
                  qPrintable(line + u'\n' + QString::fromUtf8(r.out)));
     }
-    QCOMPARE(examples, 5);
+    QCOMPARE(examples, 7);
 }
 
 QTEST_GUILESS_MAIN(TstSearchCli)
