@@ -396,6 +396,8 @@ int main(int argc, char** argv)
                              : QStringLiteral("TF_PesquisaGlobal5, the box number's title on the whole list"),
                       t, wordSteps);
             }
+            if (!failures.isEmpty())
+                fail(QStringLiteral("failures in the dialogs: %1").arg(failures.join(QStringLiteral("; "))));
             if (!dialogs.contains(QLatin1String("5r")))
                 continue;
             Timings t;
