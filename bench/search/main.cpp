@@ -35,6 +35,7 @@
 #include <QTest>
 #include <QTextStream>
 
+#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
@@ -119,17 +120,40 @@ Location plant(const QString& engine, qint64 labels, const QString& cache, const
     return where;
 }
 
-// Milliseconds of each timed step, per run.
-using Timings = std::map<QString, std::vector<double>>;
-
 class Clock
 {
 public:
-    void start() { m_timer.start(); }
+    void start()
+    {
+        m_timer.start();
+        m_cpuAtStart = cpuNow();
+    }
     double ms() const { return double(m_timer.nsecsElapsed()) / 1e6; }
+    // This process's CPU time since start() (every thread): the part of ms() that the machine's
+    // other load does not stretch, the server's work on PostgreSQL aside.
+    double cpuMs() const { return cpuNow() - m_cpuAtStart; }
 
 private:
+    static double cpuNow()
+    {
+        timespec ts{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+    }
     QElapsedTimer m_timer;
+    double m_cpuAtStart = 0;
+};
+
+// Milliseconds of each timed step, per run: wall clock and this process's CPU time.
+struct Timings
+{
+    std::map<QString, std::vector<double>> wall;
+    std::map<QString, std::vector<double>> cpu;
+    void add(const QString& step, const Clock& clock)
+    {
+        wall[step].push_back(clock.ms());
+        cpu[step].push_back(clock.cpuMs());
+    }
 };
 
 // What an action leaves to the event loop (layout, the paint of what changed), then the whole
@@ -212,7 +236,7 @@ void runWordSearch(const Search* search, bool whole, Timings& t)
             return;
         driven = true;
         painted(&d);
-        t[QStringLiteral("Open to first rows painted")].push_back(clock.ms());
+        t.add(QStringLiteral("Open to first rows painted"), clock);
         if (d.DataSource1->rowCount() == 0)
             fail(QStringLiteral("Open listed nothing"));
 
@@ -224,7 +248,7 @@ void runWordSearch(const Search* search, bool whole, Timings& t)
             clock.start();
             QTest::keyClick(d.Word_Search, Qt::Key_Return);
             painted(&d);
-            t[QStringLiteral("Enter to painted")].push_back(clock.ms());
+            t.add(QStringLiteral("Enter to painted"), clock);
             if (d.DataSource1->rowCount() < 2 || !matches(firstBox(d)))
                 fail(QStringLiteral("the search listed %1 rows, the first %2")
                          .arg(d.DataSource1->rowCount())
@@ -234,7 +258,7 @@ void runWordSearch(const Search* search, bool whole, Timings& t)
         clock.start();
         clickTitle(*d.DBGrid1, columnOf(*d.DataSource1, QStringLiteral("NUMERO_CAIXA")));
         painted(&d);
-        t[QStringLiteral("title click to painted")].push_back(clock.ms());
+        t.add(QStringLiteral("title click to painted"), clock);
         if (!matches(firstBox(d)) || firstBox(d, 1) < firstBox(d) ||
             (!search && firstBox(d) != vorna::plantgen::boxNumber(1)))
             fail(QStringLiteral("the sorted list starts with %1, %2").arg(firstBox(d), firstBox(d, 1)));
@@ -244,7 +268,7 @@ void runWordSearch(const Search* search, bool whole, Timings& t)
     };
     clock.start();
     d.Open(kLabels, 2, 2, 1, vorna::search::pgWordSearch, QString());
-    t[QStringLiteral("Cancel to Open returned")].push_back(clock.ms());
+    t.add(QStringLiteral("Cancel to Open returned"), clock);
     if (!driven || answerer.seen != QStringList{QStringLiteral("TF_PesquisaGlobal5")})
         fail(QStringLiteral("the dialog was not used as planned: %1")
                  .arg(answerer.seen.join(QStringLiteral("; "))));
@@ -279,19 +303,19 @@ void runMultiSelection(qint64 reportRows, bool whole, Timings& t)
             return;
         driven = true;
         painted(&d);
-        t[QStringLiteral("Open to first rows painted")].push_back(clock.ms());
+        t.add(QStringLiteral("Open to first rows painted"), clock);
         if (d.cxGrid1->model()->rowCount() == 0)
             fail(QStringLiteral("Open listed nothing"));
         clock.start();
         d.b_SelecionarTodos->click();
         painted(&d);
-        t[QStringLiteral("tick all to painted")].push_back(clock.ms());
+        t.add(QStringLiteral("tick all to painted"), clock);
         if (ticked() != reportRows)
             fail(QStringLiteral("tick all ticked %1 rows").arg(ticked()));
         clock.start();
         d.b_InverterSelecao->click();
         painted(&d);
-        t[QStringLiteral("invert to painted")].push_back(clock.ms());
+        t.add(QStringLiteral("invert to painted"), clock);
         if (ticked() != 0)
             fail(QStringLiteral("invert left %1 rows ticked").arg(ticked()));
         d.b_SelecionarTodos->click();
@@ -301,7 +325,7 @@ void runMultiSelection(qint64 reportRows, bool whole, Timings& t)
     };
     clock.start();
     const std::optional<QStringList> answer = d.Open();
-    t[QStringLiteral("OK (every row ticked) to answered")].push_back(clock.ms());
+    t.add(QStringLiteral("OK (every row ticked) to answered"), clock);
     if (!driven || answerer.seen != QStringList{QStringLiteral("TF_PesquisaGlobal5Report")})
         fail(QStringLiteral("the dialog was not used as planned: %1")
                  .arg(answerer.seen.join(QStringLiteral("; "))));
@@ -313,15 +337,18 @@ void print(const QString& title, const Timings& t, const QStringList& order)
 {
     out << "  " << title << Qt::endl;
     for (const QString& step : order) {
-        const auto it = t.find(step);
-        if (it == t.end())
+        const auto it = t.wall.find(step);
+        if (it == t.wall.end())
             continue;
+        const std::vector<double>& cpu = t.cpu.at(step);
         out << "    " << step.leftJustified(42) << " median "
             << QString::number(benchscreen::percentile(it->second, 0.5), 'f', 1).rightJustified(7)
             << " ms   max "
             << QString::number(*std::max_element(it->second.begin(), it->second.end()), 'f', 1)
                    .rightJustified(7)
-            << " ms" << Qt::endl;
+            << " ms   CPU median "
+            << QString::number(benchscreen::percentile(cpu, 0.5), 'f', 1).rightJustified(7) << " ms"
+            << Qt::endl;
     }
 }
 
@@ -378,7 +405,8 @@ int main(int argc, char** argv)
             // The module's own limit, which an open list must not run into.
             db.setStatementTimeout(15000);
 
-            out << engine << ", " << labels << " labels:" << Qt::endl;
+            out << engine << ", " << labels << " labels (load average " << benchscreen::loadAverage()
+                << "):" << Qt::endl;
             const QStringList wordSteps = {
                 QStringLiteral("Open to first rows painted"), QStringLiteral("Enter to painted"),
                 QStringLiteral("title click to painted"), QStringLiteral("Cancel to Open returned")};

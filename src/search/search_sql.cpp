@@ -4,6 +4,7 @@
 #include "query.h"
 
 #include <QMetaType>
+#include <QSignalBlocker>
 #include <QVariant>
 #include <cmath>
 #include <limits>
@@ -567,16 +568,21 @@ QStringList reportAnswer(vorna::db::Query& q, int resultColumn, bool multiSelect
         answer << q.field(resultColumn).asString();
         return answer;
     }
+    // The walk tells nobody: a grid following the current row would follow every row of it
+    // (most of OK's time on a long list). The current row is where it was afterwards.
+    const vorna::db::Bookmark current = q.bookmark();
+    const QSignalBlocker quiet(q);
     q.first();
     if (q.recordCount() == 1) {
         answer << q.field(resultColumn).asString();
-        return answer;
+    } else {
+        for (int row = 0; row < q.recordCount(); ++row) {
+            q.setRecNo(row);
+            if (q.fieldByName(QLatin1String(kSelColumn)).asInteger() == 1)
+                answer << q.field(resultColumn).asString();
+        }
     }
-    for (int row = 0; row < q.recordCount(); ++row) {
-        q.setRecNo(row);
-        if (q.fieldByName(QLatin1String(kSelColumn)).asInteger() == 1)
-            answer << q.field(resultColumn).asString();
-    }
+    q.gotoBookmark(current);
     return answer;
 }
 
