@@ -84,6 +84,8 @@ private slots:
     void closedHalfWayAndOpenedAgain();
     void closingHalfWayStopsTheServer();
     void twoOnOneConnectionWithStatementsBetween();
+    void transactionWhileAResultIsOpen_data();
+    void transactionWhileAResultIsOpen();
     void refusedStatementFailsAsAWholeReadDoes_data();
     void refusedStatementFailsAsAWholeReadDoes();
     void failureWhileReadingClosesTheQuery();
@@ -338,6 +340,42 @@ void TstDbFetchOnDemand::twoOnOneConnectionWithStatementsBetween()
     c.close();
     a.fetchAll();
     QCOMPARE(readNumbers(a), range(1, 3000));
+}
+
+void TstDbFetchOnDemand::transactionWhileAResultIsOpen_data()
+{
+    QTest::addColumn<bool>("commit");
+    QTest::newRow("committed") << true;
+    QTest::newRow("rolled back") << false;
+}
+
+// A write in a transaction on the same connection while a result is half read (another screen
+// of the host saving): the transaction counts or not as it ends, and the result stays whole.
+void TstDbFetchOnDemand::transactionWhileAResultIsOpen()
+{
+    QFETCH(bool, commit);
+    Query create;
+    create.setSql(QStringLiteral("create table items (id integer)"));
+    create.execSql();
+    Query q;
+    numbers(q, 1, 5000);
+    q.open();
+    {
+        Transaction t(m_db->connection());
+        Query insert;
+        insert.setSql(QStringLiteral("insert into items (id) values (:id)"));
+        insert.paramByName(QStringLiteral("id")).setAsInteger(7);
+        insert.execSql();
+        q.fetchMore(100);
+        if (commit)
+            t.commit();
+    }
+    q.fetchAll();
+    QCOMPARE(readNumbers(q), range(1, 5000));
+    Query count;
+    count.setSql(QStringLiteral("select count(*) AS c from items"));
+    count.open();
+    QCOMPARE(count.fieldByName(QStringLiteral("c")).asInteger(), commit ? 1 : 0);
 }
 
 void TstDbFetchOnDemand::refusedStatementFailsAsAWholeReadDoes_data()
