@@ -3,6 +3,7 @@
 #include "query.h"
 #include "session_sql.h"
 
+#include <QCoreApplication>
 #include <QSysInfo>
 
 namespace vorna::session {
@@ -51,7 +52,7 @@ QString UpperAscii(const QString& text)
 QString NomeEmpresa(double codigoEmpresa)
 {
     if (codigoEmpresa <= 0)
-        return QStringLiteral("<Todas>");
+        return QCoreApplication::translate("vorna::session", "<Todas>"); // every company
     Query q;
     q.setDatabaseName(QStringLiteral("Data_Base"));
     q.setSql(QStringLiteral("select RAZAO_SOCIAL NOME from VORNA_FIS.EMPRESA WHERE Codigo_Empresa=:empresa"));
