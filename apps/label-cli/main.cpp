@@ -46,16 +46,35 @@ struct Failure
     QString message;
 };
 
-// Input as messages show it: quoted, at most its first kEchoLimit characters, and its length.
+// Input as the terminal may be given it: every character it would act on (a control character
+// such as an escape or a line break, or a format mark such as a direction override) replaced by
+// a visible sign, one for one, so that a hostile read can neither move the cursor, change colours
+// or reorder the line nor hide what it holds.
+QString visible(const QString& input)
+{
+    QString shown = input;
+    for (QChar& c : shown) {
+        if (c.unicode() < 0x20)
+            c = QChar(0x2400 + c.unicode()); // the control pictures, from U+2400 for NUL
+        else if (c.unicode() == 0x7f)
+            c = QChar(0x2421); // the picture for DEL
+        else if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            c = QChar(QChar::ReplacementCharacter);
+    }
+    return shown;
+}
+
+// Input as messages show it: quoted, at most its first kEchoLimit characters, made visible, and
+// its length.
 QString echo(const QString& input)
 {
     const QString length = QStringLiteral(" (%1 characters)").arg(input.size());
     if (input.size() <= kEchoLimit)
-        return u'"' + input + u'"' + length;
+        return u'"' + visible(input) + u'"' + length;
     qsizetype cut = kEchoLimit;
     if (input.at(cut - 1).isHighSurrogate())
         --cut; // never half a character
-    return u'"' + input.left(cut) + QStringLiteral("...\"") + length;
+    return u'"' + visible(input.left(cut)) + QStringLiteral("...\"") + length;
 }
 
 struct Options
@@ -324,7 +343,7 @@ void printDecoding(QTextStream& out, const Reading& r)
     out << "  box number          ";
     switch (r.outcome) {
     case Outcome::Decoded:
-        out << "characters " << r.first() << " to " << r.last() << ": " << d.numeroCaixa << '\n';
+        out << "characters " << r.first() << " to " << r.last() << ": " << visible(d.numeroCaixa) << '\n';
         break;
     case Outcome::PastTheEnd:
         out << "characters " << r.first() << " to " << r.last() << ": past the barcode's end\n";
@@ -363,7 +382,7 @@ int main(int argc, char** argv)
             "a box number whose length matches a layout is never taken apart.\n"
             "\n"
             "Messages echo at most the first 60 characters of a box number or barcode, with its\n"
-            "length.\n"
+            "length; control characters and format marks show as signs (U+2400 to U+2421, U+FFFD).\n"
             "\n"
             "Exit status:\n"
             "  0  label found\n"

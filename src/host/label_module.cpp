@@ -141,9 +141,15 @@ void dbSync(vorna::db::ConnectionHandle handle)
     // The host's parameter rows, read and deleted on its own connection. A failure here leaves
     // the new handle attached, with the previous parameters and language.
     const QString parameters = vorna::session::SincronizarParametrosSessao();
+    // The module needs no password on the host's connection: one a host wrote into its rows,
+    // against the rules, is not kept where anything could read it later.
+    QStringList params = textLines(parameters);
+    params.removeIf([](const QString& line) {
+        return line.section(u'=', 0, 0).contains(QLatin1String("PASSWORD"), Qt::CaseInsensitive);
+    });
     // The parameter list can only be replaced while no connection is held.
     db.detach();
-    db.setParams(textLines(parameters));
+    db.setParams(params);
     db.attach(handle);
     // Language 1 (Portuguese) unless the host sent a number.
     bool ok = false;
