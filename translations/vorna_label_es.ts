@@ -271,7 +271,7 @@
     </message>
     <message>
         <source>Modo de Pesquisa:</source>
-        <translation>Modo de búsqueda:</translation>
+        <translation>Búsqueda:</translation>
     </message>
     <message>
         <source>Conteúdo</source>
