@@ -548,6 +548,11 @@ Do you want to save the report as a PDF file?</translation>
         <source>Pag.:</source>
         <translation>Page:</translation>
     </message>
+    <message>
+        <source>Empresa</source>
+        <comment>printed column heading, 12 mm wide</comment>
+        <translation>Comp.</translation>
+    </message>
 </context>
 <context>
     <name>TF_Single_Form5</name>

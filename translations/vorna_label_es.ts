@@ -548,6 +548,11 @@ Deseja salvar o relatório em um arquivo PDF?</source>
         <source>Pag.:</source>
         <translation>Pág.:</translation>
     </message>
+    <message>
+        <source>Empresa</source>
+        <comment>printed column heading, 12 mm wide</comment>
+        <translation>Empresa</translation>
+    </message>
 </context>
 <context>
     <name>TF_Single_Form5</name>

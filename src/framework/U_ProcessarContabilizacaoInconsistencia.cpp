@@ -338,20 +338,26 @@ void TF_ProcessarContabilizacaoInconsistencia::printReport(QPagedPaintDevice& de
         out.text(2.1, 25.4, 0, tr("Período:"), headerFont);
         out.text(15.6, 25.4, 67.7, pplbPeriodo, headerFont);
         out.line(32.8);
+        // The grid's titles; the company's column is narrower on paper and has its own.
         const struct
         {
             double left;
-            const char* caption;
+            struct
+            {
+                const char* source;
+                const char* comment;
+            } caption;
         } headings[] = {
-            {0.8, QT_TRANSLATE_NOOP("TF_ProcessarContabilizacaoInconsistencia", "Empresa")},
-            {13.2, QT_TRANSLATE_NOOP("TF_ProcessarContabilizacaoInconsistencia", "Data")},
-            {40.2, QT_TRANSLATE_NOOP("TF_ProcessarContabilizacaoInconsistencia", "Chave")},
-            {49.5, QT_TRANSLATE_NOOP("TF_ProcessarContabilizacaoInconsistencia", "Espécie")},
-            {86.5, QT_TRANSLATE_NOOP("TF_ProcessarContabilizacaoInconsistencia", "Documento")},
-            {108.0, QT_TRANSLATE_NOOP("TF_ProcessarContabilizacaoInconsistencia", "Descrição")},
+            {0.8, QT_TRANSLATE_NOOP3("TF_ProcessarContabilizacaoInconsistencia", "Empresa",
+                                     "printed column heading, 12 mm wide")},
+            {13.2, QT_TRANSLATE_NOOP3("TF_ProcessarContabilizacaoInconsistencia", "Data", "")},
+            {40.2, QT_TRANSLATE_NOOP3("TF_ProcessarContabilizacaoInconsistencia", "Chave", "")},
+            {49.5, QT_TRANSLATE_NOOP3("TF_ProcessarContabilizacaoInconsistencia", "Espécie", "")},
+            {86.5, QT_TRANSLATE_NOOP3("TF_ProcessarContabilizacaoInconsistencia", "Documento", "")},
+            {108.0, QT_TRANSLATE_NOOP3("TF_ProcessarContabilizacaoInconsistencia", "Descrição", "")},
         };
         for (const auto& h : headings)
-            out.text(h.left, 33.3, 0, tr(h.caption), columnFont);
+            out.text(h.left, 33.3, 0, tr(h.caption.source, h.caption.comment), columnFont);
         out.line(37.3);
 
         const double footerTop = kPageHeight - kFooterHeight;
