@@ -555,12 +555,14 @@ void TstLanguages::everyCaptionFits()
             problems << name + QStringLiteral(": no captions to look at");
         dispatcher.setActiveLanguage(language);
         QCoreApplication::sendPostedEvents();
-        for (const Caption& c : captions(window))
-            if (c.need > designed.value(c.control, c.control->width()))
-                problems << QStringLiteral("%1: %2 \"%3\" needs %4 pixels, has %5")
+        for (const Caption& c : captions(window)) {
+            const int room = designed.value(c.control, c.control->width());
+            if (c.need > room)
+                problems << QStringLiteral("%1: %2 \"%3\" needs %4 pixels, has room for %5")
                                 .arg(name, c.control->objectName(), c.text)
                                 .arg(c.need)
-                                .arg(c.control->width());
+                                .arg(room);
+        }
         for (const QString& p : sharedAccessKeys(window))
             problems << name + QStringLiteral(": access key ") + p;
     };
