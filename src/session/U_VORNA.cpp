@@ -2,6 +2,7 @@
 
 #include "query.h"
 #include "session_sql.h"
+#include "trim.h"
 
 #include <QCoreApplication>
 #include <QSysInfo>
@@ -19,21 +20,9 @@ std::function<QString()>& hostNameSource()
     return source;
 }
 
-// Trimming as the module means it: every character of code 32 or below, at both ends.
-QString trimControl(const QString& s)
-{
-    qsizetype begin = 0;
-    qsizetype end = s.size();
-    while (begin < end && s.at(begin).unicode() <= 32)
-        ++begin;
-    while (end > begin && s.at(end - 1).unicode() <= 32)
-        --end;
-    return s.mid(begin, end - begin);
-}
-
 bool clientNameRejected(const QString& value)
 {
-    const QString t = trimControl(value);
+    const QString t = vorna::text::trimControl(value);
     return t.isEmpty() || t == QLatin1String("Console") || t == QLatin1String("MS Sans Serif") ||
            t.size() < 4 || value.contains(u'?') || value.contains(QChar(0x00FF));
 }
