@@ -220,6 +220,8 @@ public:
 
 protected:
     void AfterConstruction() override;
+    // The layout's texts and the operator list's words.
+    void retranslate() override;
 
 private:
     // Reads the rest of the result and hands every row to the grid.

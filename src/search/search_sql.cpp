@@ -2,6 +2,7 @@
 
 #include "db_error.h"
 #include "query.h"
+#include "trim.h"
 
 #include <QMetaType>
 #include <QSignalBlocker>
@@ -89,17 +90,6 @@ void restore(vorna::db::Param& p, const SavedParam& saved)
 
 CallerError::CallerError(const QString& message) : std::invalid_argument(message.toStdString()) {}
 
-QString trimmed(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 32)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 32)
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 QString quoteName(const QString& name)
 {
     QString inner = name;
@@ -148,7 +138,7 @@ int integerArgument(const QString& what, const QVariant& value)
         break;
     }
     case QMetaType::QString:
-        number = trimmed(value.toString()).toLongLong(&ok);
+        number = vorna::text::trimControl(value.toString()).toLongLong(&ok);
         break;
     default:
         break;
@@ -181,7 +171,7 @@ void setStatementKeepingValues(vorna::db::Query& q, const QStringList& lines)
 
 QString wordSearchValue(const QString& typed, WordMode mode)
 {
-    const QString w = trimmed(typed.toUpper());
+    const QString w = vorna::text::trimControl(typed.toUpper());
     switch (mode) {
     case WordMode::Conteudo:
         return u'%' + w + u'%';
@@ -226,7 +216,7 @@ QString sortedStatementText(const QString& s, const QString& fieldName)
 
     QString text = head;
     if (!whereText.isEmpty())
-        text += QStringLiteral(" where ") + trimmed(whereText);
+        text += QStringLiteral(" where ") + vorna::text::trimControl(whereText);
     const QString q = quoteName(fieldName);
     const bool nowAscending = s.contains(QStringLiteral(" order by ") + q + kAsc) || orderText == q;
     text += QStringLiteral(" order by ") + q + (nowAscending ? kDesc : kAsc);
@@ -299,7 +289,7 @@ QString columnName(const QStringList& columns, const QString& name)
 {
     if (columns.contains(name))
         return name;
-    const QString wanted = trimmed(name);
+    const QString wanted = vorna::text::trimControl(name);
     if (columns.contains(wanted))
         return wanted;
     QStringList matches;
@@ -315,7 +305,7 @@ QString columnName(const QStringList& columns, const QString& name)
 
 Predicate predicado(const QString& operatorText, const QString& word)
 {
-    const QString w = trimmed(word);
+    const QString w = vorna::text::trimControl(word);
     if (operatorText == QLatin1String("Contendo"))
         return {QStringLiteral("LIKE"), u'%' + w + u'%'};
     if (operatorText == QLatin1String("Iniciado"))
