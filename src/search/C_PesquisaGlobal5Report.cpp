@@ -655,6 +655,13 @@ void TF_PesquisaGlobal5Report::tick(Tick tick)
             QSortFilterProxyModel* rows;
             ~Resort() { rows->setDynamicSortFilter(true); }
         } resort{m_gridRows};
+        // One change over the ticked rows for the grid, told before it sorts again.
+        struct EditBatch
+        {
+            vorna::widgets::QueryModel* rows;
+            ~EditBatch() { rows->endEditBatch(); }
+        } batch{DataSource1};
+        DataSource1->beginEditBatch();
         tickRows(*Query, order, tick);
     }
     followQueryRow(Query->recNo());

@@ -6,6 +6,7 @@
 #include <QScopedValueRollback>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vorna::widgets {
 
@@ -74,6 +75,7 @@ void QueryModel::reload()
     beginResetModel();
     m_fieldIndex.clear();
     m_rows = 0;
+    m_editedFirst = m_editedLast = -1;
     const bool open = m_query && m_query->isOpen();
     if (m_everyColumn) {
         m_columns.clear();
@@ -106,8 +108,30 @@ void QueryModel::updateColumnFormats()
 
 void QueryModel::rowEdited(int row)
 {
-    if (row >= 0 && row < m_rows && !m_columns.isEmpty())
-        emit dataChanged(index(row, 0), index(row, int(m_columns.size()) - 1));
+    if (row < 0 || row >= m_rows || m_columns.isEmpty())
+        return;
+    if (m_editBatches > 0) {
+        m_editedFirst = m_editedFirst < 0 ? row : std::min(m_editedFirst, row);
+        m_editedLast = std::max(m_editedLast, row);
+        return;
+    }
+    emit dataChanged(index(row, 0), index(row, int(m_columns.size()) - 1));
+}
+
+void QueryModel::beginEditBatch()
+{
+    ++m_editBatches;
+}
+
+void QueryModel::endEditBatch()
+{
+    if (m_editBatches == 0 || --m_editBatches > 0)
+        return;
+    const int first = std::exchange(m_editedFirst, -1);
+    const int last = std::min(std::exchange(m_editedLast, -1), m_rows - 1);
+    // A reset meanwhile has told the view everything (and forgotten the rows edited before).
+    if (first >= 0 && first <= last && !m_columns.isEmpty())
+        emit dataChanged(index(first, 0), index(last, int(m_columns.size()) - 1));
 }
 
 int QueryModel::columnOf(const QString& field) const

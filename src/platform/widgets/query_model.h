@@ -97,6 +97,12 @@ public:
     // whole batches. Nothing while a reset or a batch is being announced.
     void fetchTo(int row);
 
+    // Between these two, the query's row edits reach the view as one change over the rows they
+    // touched, told at the end: a walk that edits every row of a long list would otherwise have
+    // the view, and any proxy model between, handle each row on its own. Calls nest.
+    void beginEditBatch();
+    void endEditBatch();
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -132,6 +138,9 @@ private:
     // A reset or a batch is being announced: what a receiver asks to fetch then would reach the
     // receivers after it out of order, so it waits for the view's next request.
     bool m_announcing = false;
+    int m_editBatches = 0;
+    int m_editedFirst = -1; // the rows edited in the batch, -1 when none
+    int m_editedLast = -1;
 };
 
 } // namespace vorna::widgets

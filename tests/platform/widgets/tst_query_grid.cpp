@@ -85,6 +85,7 @@ private slots:
     void rowsReadAsTheGridNeedsThem();
     void failureWhileTheGridReads();
     void changesUnderTheTester();
+    void editsInABatchAreOneChange();
     void proportionalColumns();
     void designWidths();
     void contentWidths();
@@ -369,6 +370,47 @@ void TstQueryGrid::changesUnderTheTester()
     m_query->close();
     m_query->open();
     QVERIFY(model.rowCount() > 0);
+}
+
+// Edits between beginEditBatch and endEditBatch reach the view once, at the end, over the rows
+// they touched; nested batches end with the outer one; a reset meanwhile leaves nothing to tell.
+void TstQueryGrid::editsInABatchAreOneChange()
+{
+    QueryModel model(*m_query, markedTexts());
+    model.setFetchBatch(64);
+    const auto check = tester(&model);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    m_query->open();
+    const auto edit = [this](int row) {
+        m_query->setRecNo(row);
+        m_query->fieldByName(QStringLiteral("TEXTO")).setValue(QStringLiteral("editada %1").arg(row));
+    };
+
+    model.beginEditBatch();
+    edit(7);
+    model.beginEditBatch();
+    edit(3);
+    model.endEditBatch();
+    edit(5);
+    edit(200); // not handed to the view yet
+    QCOMPARE(changed.count(), 0);
+    model.endEditBatch();
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().at(0).toModelIndex(), model.index(3, 0));
+    QCOMPARE(changed.first().at(1).toModelIndex(), model.index(7, model.columnCount() - 1));
+    QCOMPARE(model.index(5, 2).data().toString(), QStringLiteral("editada 5"));
+
+    // Without a batch, each edit on its own again.
+    edit(9);
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(changed.last().at(0).toModelIndex(), model.index(9, 0));
+
+    model.beginEditBatch();
+    edit(4);
+    m_query->close();
+    m_query->open();
+    model.endEditBatch();
+    QCOMPARE(changed.count(), 2);
 }
 
 void TstQueryGrid::proportionalColumns()
