@@ -3,6 +3,7 @@
 
 #include "barcode_decoder.h"
 #include "label_lookup.h"
+#include "trim.h"
 
 #include <QtNumeric>
 #include <limits>
@@ -11,13 +12,7 @@ namespace vorna::label {
 
 QString trimBoxNumber(const QString& text)
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 32)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 32)
-        --end;
-    return text.mid(begin, end - begin);
+    return vorna::text::trimControl(text);
 }
 
 BarcodeDecoding decodeBarcode(const QString& leitura, const QList<BarcodeLayoutItem>& itens,

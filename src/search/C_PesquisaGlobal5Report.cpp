@@ -26,8 +26,6 @@ TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report = nullptr;
 
 namespace {
 
-const QString kSituationMessage = QStringLiteral("Informe uma das situações, \"Ativo\" ou \"Inativo\" !");
-
 constexpr int kTickColumnWidth = 41;
 constexpr int kFirstColumnMinimumWidth = 50;
 
@@ -331,8 +329,12 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent) : SearchDial
     Query = new vorna::db::Query(this);
     Query->setObjectName(QStringLiteral("Query"));
     Query->setDatabaseName(QStringLiteral("Data_Base"));
+    // The grid shows the first rows while the rest wait; what needs every row (the ticks, the
+    // answer, the grid's sort) reads the rest first.
+    Query->setFetchOnDemand(true);
     DataSource1 = new vorna::widgets::QueryModel(*Query, gridValueTexts(), this);
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
+    reportFetchFailures(DataSource1);
     m_positions = new PositionModel(*DataSource1, this);
     m_gridRows = new QSortFilterProxyModel(this);
     // Numbers and dates sort by value, not by their text.
@@ -356,6 +358,11 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent) : SearchDial
     titles->setStretchLastSection(false);
     titles->setSectionsClickable(true);
     titles->setSortIndicator(-1, Qt::AscendingOrder);
+    // The grid sorts the whole list: every row reaches it before it sorts.
+    connect(titles, &QHeaderView::sortIndicatorChanged, this, [this](int position) {
+        if (position >= 0)
+            guarded(cxGrid1, [this] { handAllRowsToTheGrid(); });
+    });
     cxGrid1->setSortingEnabled(true);
     // The first statement column stays readable whatever the operator drags it to.
     connect(titles, &QHeaderView::sectionResized, this, [this](int position, int, int width) {
@@ -419,6 +426,13 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent) : SearchDial
 }
 
 TF_PesquisaGlobal5Report::~TF_PesquisaGlobal5Report() = default;
+
+void TF_PesquisaGlobal5Report::retranslate()
+{
+    SearchDialog::retranslate();
+    Ui::TF_PesquisaGlobal5Report::retranslateUi(this);
+    m_searchBar->retranslate();
+}
 
 void TF_PesquisaGlobal5Report::AfterConstruction()
 {
@@ -505,10 +519,18 @@ CellColours TF_PesquisaGlobal5Report::cellColours(const QModelIndex& cell, bool 
                                       cxGrid1->palette().color(QPalette::Base));
 }
 
+void TF_PesquisaGlobal5Report::handAllRowsToTheGrid() const
+{
+    if (!Query->isOpen())
+        return;
+    Query->fetchAll();
+    DataSource1->fetchTo(DataSource1->recordCount() - 1);
+}
+
 QList<int> TF_PesquisaGlobal5Report::displayOrder() const
 {
     // Every row handed to the grid first, so that its order is the whole list's.
-    DataSource1->fetchTo(DataSource1->recordCount() - 1);
+    handAllRowsToTheGrid();
     QList<int> order;
     order.reserve(m_gridRows->rowCount());
     for (int row = 0; row < m_gridRows->rowCount(); ++row)
@@ -545,7 +567,8 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick(QObject*)
 {
     const bool situation = situationShown();
     if (situation && !chkAtivos->isChecked() && !chkInativos->isChecked()) {
-        vorna::app::information(this, windowTitle(), kSituationMessage);
+        vorna::app::information(this, windowTitle(),
+                                tr("Informe uma das situações, \"Ativo\" ou \"Inativo\" !"));
         return;
     }
     PrepararConsulta();
@@ -632,6 +655,13 @@ void TF_PesquisaGlobal5Report::tick(Tick tick)
             QSortFilterProxyModel* rows;
             ~Resort() { rows->setDynamicSortFilter(true); }
         } resort{m_gridRows};
+        // One change over the ticked rows for the grid, told before it sorts again.
+        struct EditBatch
+        {
+            vorna::widgets::QueryModel* rows;
+            ~EditBatch() { rows->endEditBatch(); }
+        } batch{DataSource1};
+        DataSource1->beginEditBatch();
         tickRows(*Query, order, tick);
     }
     followQueryRow(Query->recNo());

@@ -2,8 +2,10 @@
 
 #include "db_error.h"
 #include "query.h"
+#include "trim.h"
 
 #include <QMetaType>
+#include <QSignalBlocker>
 #include <QVariant>
 #include <cmath>
 #include <limits>
@@ -88,17 +90,6 @@ void restore(vorna::db::Param& p, const SavedParam& saved)
 
 CallerError::CallerError(const QString& message) : std::invalid_argument(message.toStdString()) {}
 
-QString trimmed(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 32)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 32)
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 QString quoteName(const QString& name)
 {
     QString inner = name;
@@ -147,7 +138,7 @@ int integerArgument(const QString& what, const QVariant& value)
         break;
     }
     case QMetaType::QString:
-        number = trimmed(value.toString()).toLongLong(&ok);
+        number = vorna::text::trimControl(value.toString()).toLongLong(&ok);
         break;
     default:
         break;
@@ -180,7 +171,7 @@ void setStatementKeepingValues(vorna::db::Query& q, const QStringList& lines)
 
 QString wordSearchValue(const QString& typed, WordMode mode)
 {
-    const QString w = trimmed(typed.toUpper());
+    const QString w = vorna::text::trimControl(typed.toUpper());
     switch (mode) {
     case WordMode::Conteudo:
         return u'%' + w + u'%';
@@ -225,7 +216,7 @@ QString sortedStatementText(const QString& s, const QString& fieldName)
 
     QString text = head;
     if (!whereText.isEmpty())
-        text += QStringLiteral(" where ") + trimmed(whereText);
+        text += QStringLiteral(" where ") + vorna::text::trimControl(whereText);
     const QString q = quoteName(fieldName);
     const bool nowAscending = s.contains(QStringLiteral(" order by ") + q + kAsc) || orderText == q;
     text += QStringLiteral(" order by ") + q + (nowAscending ? kDesc : kAsc);
@@ -298,7 +289,7 @@ QString columnName(const QStringList& columns, const QString& name)
 {
     if (columns.contains(name))
         return name;
-    const QString wanted = trimmed(name);
+    const QString wanted = vorna::text::trimControl(name);
     if (columns.contains(wanted))
         return wanted;
     QStringList matches;
@@ -314,7 +305,7 @@ QString columnName(const QStringList& columns, const QString& name)
 
 Predicate predicado(const QString& operatorText, const QString& word)
 {
-    const QString w = trimmed(word);
+    const QString w = vorna::text::trimControl(word);
     if (operatorText == QLatin1String("Contendo"))
         return {QStringLiteral("LIKE"), u'%' + w + u'%'};
     if (operatorText == QLatin1String("Iniciado"))
@@ -561,21 +552,27 @@ QStringList reportAnswer(vorna::db::Query& q, int resultColumn, bool multiSelect
 {
     if (!q.isOpen())
         throw vorna::db::DbError(QStringLiteral("The list is closed: no row to answer with"));
+    q.fetchAll(); // the rows not read yet answer as well
     QStringList answer;
     if (!multiSelection) {
         answer << q.field(resultColumn).asString();
         return answer;
     }
+    // The walk tells nobody: a grid following the current row would follow every row of it
+    // (most of OK's time on a long list). The current row is where it was afterwards.
+    const vorna::db::Bookmark current = q.bookmark();
+    const QSignalBlocker quiet(q);
     q.first();
     if (q.recordCount() == 1) {
         answer << q.field(resultColumn).asString();
-        return answer;
+    } else {
+        for (int row = 0; row < q.recordCount(); ++row) {
+            q.setRecNo(row);
+            if (q.fieldByName(QLatin1String(kSelColumn)).asInteger() == 1)
+                answer << q.field(resultColumn).asString();
+        }
     }
-    for (int row = 0; row < q.recordCount(); ++row) {
-        q.setRecNo(row);
-        if (q.fieldByName(QLatin1String(kSelColumn)).asInteger() == 1)
-            answer << q.field(resultColumn).asString();
-    }
+    q.gotoBookmark(current);
     return answer;
 }
 

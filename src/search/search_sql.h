@@ -38,10 +38,6 @@ public:
     explicit CallerError(const QString& message);
 };
 
-// Leading and trailing characters with codes up to 32 (blanks, line breaks, control codes)
-// removed; inner ones kept.
-QString trimmed(const QString& text);
-
 // The name in double quotes, a double quote inside it doubled: ab"c -> "ab""c".
 QString quoteName(const QString& name);
 
@@ -81,7 +77,8 @@ enum class WordMode
 };
 
 // The value of :WordSearch for a typed word: W is the word in upper case, then trimmed (see
-// trimmed()), one value however many blanks it holds inside. An empty word gives "%%", "%" or
+// vorna::text::trimControl()), one value however many blanks it holds inside. An empty word gives "%%", "%"
+// or
 // "%", which lists every row whose compared column is not null.
 QString wordSearchValue(const QString& typed, WordMode mode);
 
@@ -364,7 +361,8 @@ void tickCurrentRow(vorna::db::Query& q);
 // Open's answer on OK, as text (a null is empty text): with multi-selection, the only row's
 // value when the list holds exactly one row, ticked or not, else the value of every row whose
 // SEL is 1, in the statement's row order (the query's, whatever the grid shows); without, the
-// current row's value (empty text when the list is empty). A closed query: DbError.
+// current row's value (empty text when the list is empty). A query that fetches on demand reads
+// the rest of its rows first. A closed query: DbError.
 QStringList reportAnswer(vorna::db::Query& q, int resultColumn, bool multiSelection);
 
 } // namespace vorna::search

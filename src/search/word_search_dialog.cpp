@@ -25,6 +25,13 @@ Predicate WordSearchDialog::Predicado(const QString& operatorText, const QString
     return predicado(operatorText, word);
 }
 
+void WordSearchDialog::retranslate()
+{
+    SearchDialog::retranslate();
+    if (m_searchBar)
+        m_searchBar->retranslate();
+}
+
 void WordSearchDialog::bind(const Controls& c)
 {
     m_controls = c;
@@ -33,6 +40,8 @@ void WordSearchDialog::bind(const Controls& c)
     Query = new vorna::db::Query(this);
     Query->setObjectName(QStringLiteral("Query"));
     Query->setDatabaseName(QStringLiteral("Data_Base"));
+    // A lookup may list a whole table: the grid shows the first rows while the rest wait.
+    Query->setFetchOnDemand(true);
     DataSource1 = new vorna::widgets::QueryModel(*Query, gridValueTexts(), this);
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
     // Hidden after every opening, searches and title clicks included.
