@@ -3,6 +3,8 @@
 #include "connection.h"
 #include "query.h"
 
+#include <QRegularExpression>
+
 namespace vorna::hostapp {
 
 void setSessionCompany(const QString& alias, double company)
@@ -28,6 +30,18 @@ void prepareHostConnection(vorna::db::Database& database, double company,
     };
 }
 
+namespace {
+
+// A value without the secrets an ODBC connection string may carry (PWD=...; PASSWORD=...;).
+QString withoutSecrets(const QString& value)
+{
+    static const QRegularExpression secret(QStringLiteral(R"(\b(PWD|PASSWORD)\s*=\s*(\{[^}]*\}?|[^;]*);?)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return QString(value).remove(secret);
+}
+
+} // namespace
+
 void writeSessionParameters(const QString& alias, const QStringList& params)
 {
     vorna::db::Query q;
@@ -41,7 +55,8 @@ void writeSessionParameters(const QString& alias, const QStringList& params)
         if (name.isEmpty() || name.contains(QLatin1String("PASSWORD"), Qt::CaseInsensitive))
             continue;
         q.paramByName(QStringLiteral("name")).setAsString(QStringLiteral("*BDE*") + name);
-        q.paramByName(QStringLiteral("c_value")).setAsString(eq < 0 ? QString() : line.mid(eq + 1));
+        q.paramByName(QStringLiteral("c_value"))
+            .setAsString(eq < 0 ? QString() : withoutSecrets(line.mid(eq + 1)));
         q.paramByName(QStringLiteral("n_value")).setAsInteger(++order);
         q.execSql();
     }

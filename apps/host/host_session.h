@@ -21,8 +21,8 @@ void prepareHostConnection(vorna::db::Database& database, double company,
                            std::function<QString()> passwordSource = {});
 
 // Writes the parameters as the module's "*BDE*" rows of vorna.vorna_session, numbered in
-// order. Parameters whose name holds PASSWORD are left out: a secret is never stored in a
-// table.
+// order. Parameters whose name holds PASSWORD are left out, and so are the PWD= and PASSWORD=
+// pieces of a value (an ODBC connection string's): a secret is never stored in a table.
 void writeSessionParameters(const QString& alias, const QStringList& params);
 
 } // namespace vorna::hostapp

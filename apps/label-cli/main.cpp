@@ -12,6 +12,7 @@
 #include "plantdb.h"
 #include "query.h"
 #include "routines.h"
+#include "user_plant.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -45,39 +46,40 @@ struct Failure
     QString message;
 };
 
-// Input as messages show it: quoted, at most its first kEchoLimit characters, and its length.
+// Input as the terminal may be given it: every character it would act on (a control character
+// such as an escape or a line break, or a format mark such as a direction override) replaced by
+// a visible sign, one for one, so that a hostile read can neither move the cursor, change colours
+// or reorder the line nor hide what it holds.
+QString visible(const QString& input)
+{
+    QString shown = input;
+    for (QChar& c : shown) {
+        if (c.unicode() < 0x20)
+            c = QChar(0x2400 + c.unicode()); // the control pictures, from U+2400 for NUL
+        else if (c.unicode() == 0x7f)
+            c = QChar(0x2421); // the picture for DEL
+        else if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            c = QChar(QChar::ReplacementCharacter);
+    }
+    return shown;
+}
+
+// Input as messages show it: quoted, at most its first kEchoLimit characters, made visible, and
+// its length.
 QString echo(const QString& input)
 {
     const QString length = QStringLiteral(" (%1 characters)").arg(input.size());
     if (input.size() <= kEchoLimit)
-        return u'"' + input + u'"' + length;
+        return u'"' + visible(input) + u'"' + length;
     qsizetype cut = kEchoLimit;
     if (input.at(cut - 1).isHighSurrogate())
         --cut; // never half a character
-    return u'"' + input.left(cut) + QStringLiteral("...\"") + length;
-}
-
-QString defaultDemoFolder()
-{
-    const QString env = qEnvironmentVariable("VORNA_PLANT");
-    if (!env.isEmpty())
-        return env;
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
-        .filePath(QStringLiteral("vorna/demo-plant"));
-}
-
-vorna::cli::DatabaseOptionSettings databaseSettings()
-{
-    vorna::cli::DatabaseOptionSettings settings;
-    settings.defaultPath = defaultDemoFolder();
-    settings.defaultPathHelp = QStringLiteral(
-        "$VORNA_PLANT, else the demo plant in the user's data folder, built there on first use");
-    return settings;
+    return u'"' + visible(input.left(cut)) + QStringLiteral("...\"") + length;
 }
 
 struct Options
 {
-    vorna::cli::DatabaseOptions database{databaseSettings()};
+    vorna::cli::DatabaseOptions database{vorna::cli::userDemoPlantSettings()};
     QCommandLineOption json{
         QStringLiteral("json"),
         QStringLiteral("Print one JSON object {\"numero_caixa\": \"...\", \"labels\": [...], "
@@ -102,45 +104,6 @@ struct Options
         QStringLiteral("code")};
 };
 
-vorna::db::Location chooseLocation(const QCommandLineParser& parser, const Options& o)
-{
-    const vorna::db::Location where = o.database.location(parser);
-    if (where.engine != vorna::db::Engine::Sqlite)
-        return where;
-    const bool built = QFileInfo::exists(QDir(where.path).filePath(QStringLiteral("plant.db")));
-    if (!built && where.path == defaultDemoFolder()) {
-        QTextStream(stderr) << "vorna-label-query: building the demo plant in " << where.path << Qt::endl;
-        if (!QDir().mkpath(where.path))
-            throw Failure{QStringLiteral("cannot create the demo plant folder %1").arg(where.path)};
-        vorna::plantdb::buildDemoPlant(where);
-    } else if (!built) {
-        throw Failure{QStringLiteral("no plant database in %1").arg(where.path)};
-    }
-    return where;
-}
-
-QJsonValue jsonValue(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull())
-        return QJsonValue::Null;
-    switch (v.typeId()) {
-    case QMetaType::QDateTime:
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-    case QMetaType::QDate:
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return QJsonValue(v.toLongLong());
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return v.toDouble();
-    default:
-        return v.toString();
-    }
-}
-
 // The statements' column names in upper case, as they write them and Oracle returns them:
 // SQLite keeps the case of each alias and PostgreSQL folds them to lower case, and a script
 // reading the output must not have to know the engine.
@@ -159,7 +122,7 @@ QJsonArray jsonRows(const Query& q)
     for (int r = 0; r < q.recordCount(); ++r) {
         QJsonObject row;
         for (int c = 0; c < names.size(); ++c)
-            row.insert(names.at(c), jsonValue(q.value(r, c)));
+            row.insert(names.at(c), vorna::cli::jsonValue(q.value(r, c)));
         rows.append(row);
     }
     return rows;
@@ -380,7 +343,7 @@ void printDecoding(QTextStream& out, const Reading& r)
     out << "  box number          ";
     switch (r.outcome) {
     case Outcome::Decoded:
-        out << "characters " << r.first() << " to " << r.last() << ": " << d.numeroCaixa << '\n';
+        out << "characters " << r.first() << " to " << r.last() << ": " << visible(d.numeroCaixa) << '\n';
         break;
     case Outcome::PastTheEnd:
         out << "characters " << r.first() << " to " << r.last() << ": past the barcode's end\n";
@@ -419,7 +382,7 @@ int main(int argc, char** argv)
             "a box number whose length matches a layout is never taken apart.\n"
             "\n"
             "Messages echo at most the first 60 characters of a box number or barcode, with its\n"
-            "length.\n"
+            "length; control characters and format marks show as signs (U+2400 to U+2421, U+FFFD).\n"
             "\n"
             "Exit status:\n"
             "  0  label found\n"
@@ -465,7 +428,8 @@ int main(int argc, char** argv)
     }
 
     try {
-        const vorna::db::Location where = chooseLocation(parser, o);
+        const vorna::db::Location where =
+            vorna::cli::userPlantLocation(o.database, parser, QStringLiteral("vorna-label-query"));
         vorna::db::Database database(QLatin1String(vorna::label::kDatabaseAlias));
         database.setDriverName(where.driverName());
         database.setParams(where.params());

@@ -22,4 +22,10 @@ bool Camera::take(QWidget* window, const QString& name)
     return saved;
 }
 
+void Camera::noteFailure(const QString& what)
+{
+    QTextStream(stderr) << "FAILED " << what << Qt::endl;
+    ++m_failed;
+}
+
 } // namespace vorna::screenshots

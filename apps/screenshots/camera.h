@@ -17,6 +17,9 @@ public:
     // False when the file could not be written.
     bool take(QWidget* window, const QString& name);
 
+    // A picture that could not be made: says why on standard error and counts as failed.
+    void noteFailure(const QString& what);
+
     int taken() const { return m_taken; }
     int failed() const { return m_failed; }
 
@@ -32,5 +35,8 @@ using Shot = void (*)(Camera&);
 // Windows of the common screen framework.
 void shootSingleForm5(Camera& camera);
 void shootMessageWindow(Camera& camera);
+
+// The search dialogs over the demo plant.
+void shootSearchDialogs(Camera& camera);
 
 } // namespace vorna::screenshots

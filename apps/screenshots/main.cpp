@@ -215,6 +215,7 @@ static const Shot kShots[] = {
     shootInconsistencyReport,
     shootLabelScreen,
     shootLabelWindows,
+    shootSearchDialogs,
 };
 // clang-format on
 

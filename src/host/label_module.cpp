@@ -1,5 +1,9 @@
 #include "label_module.h"
 
+#include "C_PesquisaGlobal.h"
+#include "C_PesquisaGlobal2.h"
+#include "C_PesquisaGlobal5.h"
+#include "C_PesquisaGlobal5Report.h"
 #include "U_Datamodule_Library.h"
 #include "U_Erro.h"
 #include "U_VORNA.h"
@@ -90,10 +94,19 @@ void startUp()
     ensureApplication();
     vorna::session::grid::dxInitialize();
 
-    // Long-lived objects, in this order, none shown:
-    // 1st F_PesquisaGlobal, 2nd F_PesquisaGlobal2, 3rd F_PesquisaGlobal5,
-    // 4th F_PesquisaGlobal5Report: created here with the search dialogs.
-    // 5th the error window.
+    // Long-lived objects, in this order, none shown. Each is made only when its reference is
+    // empty, so a start-up that failed half-way completes on the next call.
+    // 1st to 4th: the search dialogs, without a parent, so that the operator's search mode and
+    // word stay from one use to the next.
+    if (!F_PesquisaGlobal)
+        F_PesquisaGlobal = TF_Global_Form5::Create<TF_PesquisaGlobal>();
+    if (!F_PesquisaGlobal2)
+        F_PesquisaGlobal2 = TF_Global_Form5::Create<TF_PesquisaGlobal2>();
+    if (!F_PesquisaGlobal5)
+        F_PesquisaGlobal5 = TF_Global_Form5::Create<TF_PesquisaGlobal5>();
+    if (!F_PesquisaGlobal5Report)
+        F_PesquisaGlobal5Report = TF_Global_Form5::Create<TF_PesquisaGlobal5Report>();
+    // 5th: the error window.
     if (!F_Erro)
         F_Erro = new TF_Erro(nullptr, TF_Erro::Contents::OnFirstShow);
     // 6th the data module.
@@ -128,9 +141,15 @@ void dbSync(vorna::db::ConnectionHandle handle)
     // The host's parameter rows, read and deleted on its own connection. A failure here leaves
     // the new handle attached, with the previous parameters and language.
     const QString parameters = vorna::session::SincronizarParametrosSessao();
+    // The module needs no password on the host's connection: one a host wrote into its rows,
+    // against the rules, is not kept where anything could read it later.
+    QStringList params = textLines(parameters);
+    params.removeIf([](const QString& line) {
+        return line.section(u'=', 0, 0).contains(QLatin1String("PASSWORD"), Qt::CaseInsensitive);
+    });
     // The parameter list can only be replaced while no connection is held.
     db.detach();
-    db.setParams(textLines(parameters));
+    db.setParams(params);
     db.attach(handle);
     // Language 1 (Portuguese) unless the host sent a number.
     bool ok = false;
@@ -148,8 +167,13 @@ void libExit()
     // Screens shown without waiting and still open go first: they use the data module.
     vorna::label::closeAllScreens();
 
-    // In creation order: copy the reference, clear it, free the object.
-    // 1st to 4th: the search dialogs, released here with them.
+    // In creation order: copy the reference, clear it, free the object (with the window's
+    // destruction step).
+    // 1st to 4th: the search dialogs (Free skips an empty reference).
+    TF_Global_Form5::Free(std::exchange(F_PesquisaGlobal, nullptr));
+    TF_Global_Form5::Free(std::exchange(F_PesquisaGlobal2, nullptr));
+    TF_Global_Form5::Free(std::exchange(F_PesquisaGlobal5, nullptr));
+    TF_Global_Form5::Free(std::exchange(F_PesquisaGlobal5Report, nullptr));
     // 5th: the error window, whose handler was removed above.
     if (TF_Erro* errorWindow = std::exchange(F_Erro, nullptr))
         delete errorWindow;

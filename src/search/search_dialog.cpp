@@ -6,14 +6,26 @@
 #include "module_format.h"
 #include "query_grid.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QScopedValueRollback>
 #include <QShowEvent>
 #include <QToolButton>
 
 namespace vorna::search {
+
+namespace {
+
+QEvent::Type deferredDoneEvent()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+} // namespace
 
 SearchDialog::SearchDialog(QWidget* parent) : TF_Global_Form5(parent)
 {
@@ -26,6 +38,20 @@ SearchDialog::SearchDialog(QWidget* parent) : TF_Global_Form5(parent)
 }
 
 void SearchDialog::FormShow(QObject*) {}
+
+void SearchDialog::FormClose(QObject*) {}
+
+void SearchDialog::done(int result)
+{
+    if (m_inShowStep) {
+        m_deferredResult = result;
+        QCoreApplication::postEvent(this, new QEvent(deferredDoneEvent()), Qt::HighEventPriority);
+        return;
+    }
+    setResult(result);
+    guarded(this, [this] { FormClose(this); });
+    TF_Global_Form5::done(result);
+}
 
 void SearchDialog::setUpToolButton(QToolButton* button)
 {
@@ -58,17 +84,33 @@ vorna::widgets::QueryGrid* SearchDialog::setUpGrid(vorna::widgets::DbGrid* grid,
     titles.setBold(true);
     grid->horizontalHeader()->setFont(titles);
     grid->horizontalHeader()->setHighlightSections(false);
+    watchDoubleClicks(grid);
+    return binding;
+}
+
+void SearchDialog::watchDoubleClicks(QAbstractItemView* grid)
+{
     grid->viewport()->installEventFilter(this);
     m_gridViewports << grid->viewport();
-    return binding;
+}
+
+bool SearchDialog::event(QEvent* event)
+{
+    if (event->type() == deferredDoneEvent()) {
+        done(m_deferredResult);
+        return true;
+    }
+    return TF_Global_Form5::event(event);
 }
 
 void SearchDialog::showEvent(QShowEvent* event)
 {
     TF_Global_Form5::showEvent(event);
     // Restoring a minimised window is not showing it again.
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
+        const QScopedValueRollback<bool> showing(m_inShowStep, true);
         guarded(this, [this] { FormShow(this); });
+    }
 }
 
 void SearchDialog::keyPressEvent(QKeyEvent* event)

@@ -6,6 +6,7 @@
 
 #include <QIcon>
 
+class QAbstractItemView;
 class QToolButton;
 
 namespace vorna::widgets {
@@ -34,9 +35,18 @@ public:
 
     // Runs on every show, after the window was laid out, before it is painted.
     virtual void FormShow(QObject* sender);
+    // Runs as the window closes with an answer (modalResult() is already that answer), OK,
+    // Cancel and the close box alike.
+    virtual void FormClose(QObject* sender);
+
+    // Ends the modal wait with the result, after FormClose. Asked for while the show step runs
+    // (a search there that confirms at once), it happens first thing once the modal wait has
+    // begun, before any other waiting event: ending the wait before it has begun would leave
+    // exec() waiting on a hidden window.
+    void done(int result) override;
 
 signals:
-    // A double click on the rows of a grid set up with setUpGrid().
+    // A double click on the rows of a grid set up with setUpGrid() or watchDoubleClicks().
     void gridDoubleClicked(QObject* grid);
 
 protected:
@@ -56,7 +66,10 @@ protected:
     // the current row following the query's. Title clicks reach titleClicked of the returned
     // binding; double clicks on the rows, gridDoubleClicked.
     vorna::widgets::QueryGrid* setUpGrid(vorna::widgets::DbGrid* grid, vorna::widgets::QueryModel* model);
+    // Reports double clicks on the grid's rows through gridDoubleClicked.
+    void watchDoubleClicks(QAbstractItemView* grid);
 
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -64,6 +77,8 @@ protected:
 private:
     ContextMenuKeys* m_menuKeys = nullptr;
     QList<QObject*> m_gridViewports;
+    bool m_inShowStep = false;
+    int m_deferredResult = 0;
 };
 
 // How the dialogs' grids write numbers and dates: the module's number formatter and short

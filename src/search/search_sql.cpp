@@ -1,9 +1,12 @@
 #include "search_sql.h"
 
+#include "db_error.h"
 #include "query.h"
 
 #include <QMetaType>
 #include <QVariant>
+#include <cmath>
+#include <limits>
 
 namespace vorna::search {
 
@@ -109,6 +112,49 @@ int columnIndex(int position, int columnCount)
         throw CallerError(
             QStringLiteral("Column position %1 is outside 1 to %2").arg(position).arg(columnCount));
     return position - 1;
+}
+
+int listIndex(const QString& what, int position, int count)
+{
+    if (position < 1 || position > count)
+        throw CallerError(QStringLiteral("%1 %2 is outside 1 to %3").arg(what).arg(position).arg(count));
+    return position - 1;
+}
+
+int integerArgument(const QString& what, const QVariant& value)
+{
+    constexpr qint64 lowest = std::numeric_limits<int>::min();
+    constexpr qint64 highest = std::numeric_limits<int>::max();
+    bool ok = false;
+    qint64 number = 0;
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        number = value.toLongLong(&ok);
+        break;
+    case QMetaType::ULongLong:
+        ok = value.toULongLong() <= quint64(highest);
+        number = qint64(value.toULongLong());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = value.toDouble();
+        ok = std::isfinite(d) && d == std::trunc(d) && std::fabs(d) <= double(highest);
+        number = ok ? qint64(d) : 0;
+        break;
+    }
+    case QMetaType::QString:
+        number = trimmed(value.toString()).toLongLong(&ok);
+        break;
+    default:
+        break;
+    }
+    if (!ok || number < lowest || number > highest)
+        throw CallerError(QStringLiteral("%1 is not a whole number: '%2'").arg(what, value.toString()));
+    return int(number);
 }
 
 void setStatementKeepingValues(vorna::db::Query& q, const QStringList& lines)
@@ -347,13 +393,22 @@ QStringList withNoRows(const QStringList& lines)
     return withFilter(lines, QStringLiteral("WHERE 1 = 0"));
 }
 
-void applyFilter(vorna::db::Query& q, const Filter& filter)
+namespace {
+
+void bindFilterValue(vorna::db::Query& q, const Filter& filter)
 {
-    setStatementKeepingValues(q, withFilter(q.sql(), filter.line));
     vorna::db::Param& p = q.paramByName(QLatin1String(kPalavraParam));
     p.setAsString(filter.value);
     if (!filter.asText)
         p.setDataType(0); // the engine gives it the compared column's type
+}
+
+} // namespace
+
+void applyFilter(vorna::db::Query& q, const Filter& filter)
+{
+    setStatementKeepingValues(q, withFilter(q.sql(), filter.line));
+    bindFilterValue(q, filter);
 }
 
 void applyOrder(vorna::db::Query& q, const QStringList& columns, const QString& column)
@@ -366,6 +421,162 @@ AfterSearch afterSearch(int rowCount)
     if (rowCount <= 0)
         return AfterSearch::Nothing;
     return rowCount == 1 ? AfterSearch::ConfirmRow : AfterSearch::StayOnFirstRow;
+}
+
+// ---- TF_PesquisaGlobal5Report ----
+
+QStringList reportLayoutLines(const QString& sql)
+{
+    return {QStringLiteral("SELECT T.*  FROM ("), sql, QStringLiteral(") T "), QLatin1String(kWhereMarker),
+            QLatin1String(kOrderMarker)};
+}
+
+QString activeFlagName(const QString& sql, const QString& nomeCampoAtivo)
+{
+    if (!nomeCampoAtivo.isEmpty())
+        return nomeCampoAtivo;
+    return sql.toUpper().contains(QLatin1String(kAtivoColumn)) ? QString::fromLatin1(kAtivoColumn)
+                                                               : QString();
+}
+
+QString situationLine(const QStringList& columns, const QString& activeFlag, bool ativos, bool inativos)
+{
+    if (!ativos && !inativos)
+        throw CallerError(QStringLiteral("No situation chosen: neither active nor inactive rows"));
+    if (ativos && inativos)
+        return QString();
+    QString name = activeFlag;
+    try {
+        name = columnName(columns, activeFlag);
+    } catch (const CallerError&) {
+        // Not a column of the statement: the database says so when the line runs.
+    }
+    return QStringLiteral(" AND T.") + quoteName(name) +
+           (ativos ? QStringLiteral(" = 1 ") : QStringLiteral(" = 0 "));
+}
+
+QStringList withSituation(const QStringList& lines, const QString& filterLine,
+                          const std::optional<QString>& situationLine)
+{
+    QStringList out = withFilter(lines, filterLine);
+    if (situationLine)
+        out << *situationLine;
+    return out;
+}
+
+void applyReportFilter(vorna::db::Query& q, const Filter& filter, const std::optional<QString>& situationLine)
+{
+    setStatementKeepingValues(q, withSituation(q.sql(), filter.line, situationLine));
+    bindFilterValue(q, filter);
+}
+
+ReportColumns reportColumns(const QStringList& columns, const QString& activeFlag, bool multiSelection)
+{
+    const int positions = multiSelection ? kGridPositions : kGridPositions - 1;
+    if (columns.size() > positions)
+        throw CallerError(QStringLiteral("The statement has %1 columns; the grid has positions for %2")
+                              .arg(columns.size())
+                              .arg(positions));
+    const QString sel = QString::fromLatin1(kSelColumn);
+    ReportColumns r;
+    r.bindings = QStringList(kGridPositions, QString());
+    if (!activeFlag.isEmpty())
+        r.bindings[kActiveFlagPosition] = activeFlag;
+    int activeEntry = -1;
+    int selEntry = -1;
+    for (int i = 0; i < columns.size(); ++i) {
+        const QString upper = columns.at(i).toUpper();
+        if (!activeFlag.isEmpty() && upper == activeFlag)
+            activeEntry = i;
+        if (multiSelection) {
+            if (upper == sel)
+                selEntry = i;
+            r.bindings[i] = columns.at(i);
+        } else {
+            r.bindings[i + 1] = columns.at(i);
+        }
+    }
+    r.entries = columns;
+    if (activeEntry >= 0) {
+        r.entries.removeAt(activeEntry);
+        if (selEntry == activeEntry)
+            selEntry = -1;
+        else if (selEntry > activeEntry)
+            --selEntry;
+    }
+    const int n = int(r.entries.size()) + (multiSelection ? 0 : 1);
+    r.shown = QList<bool>(kGridPositions, false);
+    r.shown[kTickPosition] = multiSelection;
+    for (int position = 1; position < kActiveFlagPosition; ++position)
+        r.shown[position] = position < n;
+    r.sharedWidths = r.entries.size() <= 3;
+    if (selEntry >= 0)
+        r.entries.removeAt(selEntry);
+    return r;
+}
+
+int reportResultColumn(int resultField, bool multiSelection, int columnCount)
+{
+    if (!multiSelection)
+        return columnIndex(resultField, columnCount);
+    if (resultField < 0 || resultField >= columnCount)
+        throw CallerError(
+            QStringLiteral("Column position %1 is outside 0 to %2 (multi-selection counts from 0)")
+                .arg(resultField)
+                .arg(columnCount - 1));
+    return resultField;
+}
+
+void tickRows(vorna::db::Query& q, const QList<int>& rows, Tick tick)
+{
+    if (!q.isOpen() || q.isEmpty())
+        return;
+    const vorna::db::Bookmark current = q.bookmark();
+    for (const int row : rows) {
+        q.setRecNo(row);
+        vorna::db::Field field = q.fieldByName(QLatin1String(kSelColumn));
+        int value = 1;
+        switch (tick) {
+        case Tick::All:
+            value = 1;
+            break;
+        case Tick::None:
+            value = 0;
+            break;
+        case Tick::Invert:
+            value = field.asInteger() == 0 ? 1 : 0;
+            break;
+        }
+        field.setValue(value);
+    }
+    q.gotoBookmark(current);
+}
+
+void tickCurrentRow(vorna::db::Query& q)
+{
+    q.fieldByName(QLatin1String(kSelColumn)).setValue(1);
+}
+
+QStringList reportAnswer(vorna::db::Query& q, int resultColumn, bool multiSelection)
+{
+    if (!q.isOpen())
+        throw vorna::db::DbError(QStringLiteral("The list is closed: no row to answer with"));
+    QStringList answer;
+    if (!multiSelection) {
+        answer << q.field(resultColumn).asString();
+        return answer;
+    }
+    q.first();
+    if (q.recordCount() == 1) {
+        answer << q.field(resultColumn).asString();
+        return answer;
+    }
+    for (int row = 0; row < q.recordCount(); ++row) {
+        q.setRecNo(row);
+        if (q.fieldByName(QLatin1String(kSelColumn)).asInteger() == 1)
+            answer << q.field(resultColumn).asString();
+    }
+    return answer;
 }
 
 } // namespace vorna::search

@@ -1,8 +1,10 @@
 #pragma once
 
 // The statement texts and bind values of the search dialogs (TF_PesquisaGlobal,
-// TF_PesquisaGlobal2, TF_PesquisaGlobal5), without widgets: the dialogs, tools and benchmarks
-// all build their statements here. Everything returns text or values; nothing opens a query.
+// TF_PesquisaGlobal2, TF_PesquisaGlobal5, TF_PesquisaGlobal5Report), without widgets: the
+// dialogs, tools and benchmarks all build their statements here. Everything returns text or
+// values and nothing opens a query, except the few steps on a query's client-side rows at the
+// end (the multi-selection dialog's ticks and answer), which never write to the database.
 //
 // Two rules hold for every text made here:
 // - A word typed by the operator reaches the database only as a bind value, never inside a
@@ -18,6 +20,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <optional>
 #include <stdexcept>
 
 namespace vorna::db {
@@ -45,6 +49,14 @@ QString quoteName(const QString& name);
 // dialogs) and GetResults (TF_PesquisaGlobal). A position outside 1 to columnCount throws
 // CallerError; GetResults then returns nothing and keeps the last confirmed row.
 int columnIndex(int position, int columnCount);
+
+// The 0-based entry of a 1-based position in a list of count entries; what names the caller's
+// argument in the CallerError thrown for a position outside 1 to count.
+int listIndex(const QString& what, int position, int count);
+
+// A caller's argument that holds a whole number (a number, or text of one). Anything else, null
+// included, throws CallerError naming the argument.
+int integerArgument(const QString& what, const QVariant& value);
 
 // Replaces the statement's lines and gives every parameter of the new text that the old text
 // also had its value back (found by name, case ignored). Query::setSql alone forgets them.
@@ -127,7 +139,8 @@ enum pgStyle : int
 enum class Dialog
 {
     PesquisaGlobal2,
-    PesquisaGlobal5, // operator list in another order; ROWID columns left out and hidden
+    PesquisaGlobal5,       // operator list in another order; ROWID columns left out and hidden
+    PesquisaGlobal5Report, // TF_PesquisaGlobal5's operator list; ROWID is a column like any other
 };
 
 // The case mode of the radio buttons "&Maiúsculas", "Mi&núsculas", "&Idêntico".
@@ -258,5 +271,100 @@ enum class AfterSearch
     StayOnFirstRow, // two or more: the first row is current and the event ends quietly
 };
 AfterSearch afterSearch(int rowCount);
+
+// ---------------------------------------------------------------------------------------------
+// TF_PesquisaGlobal5Report: the caller's statement under an outer select with the alias T, the
+// search bar's filter line after the where marker and, while the situation boxes are shown, a
+// situation line on the active-flag column last; a grid of eleven positions bound to the
+// statement's columns by position, the first a tick column over SEL.
+
+// The situation filter's default column, found in the statement's text (activeFlagName), and
+// the tick column.
+inline constexpr const char* kAtivoColumn = "ATIVO";
+inline constexpr const char* kSelColumn = "SEL";
+
+// The grid's positions: 0 the tick column, 1 to 9 the statement's columns, 10 the hidden
+// active-flag column the cell painting reads.
+inline constexpr int kGridPositions = 11;
+inline constexpr int kTickPosition = 0;
+inline constexpr int kActiveFlagPosition = 10;
+
+// PrepararConsulta's lines, rebuilt by every search:
+//   "SELECT T.*  FROM (" (two blanks before FROM), sql (one item), ") T ", kWhereMarker,
+//   kOrderMarker.
+// The alias is written out: every engine takes it, and PostgreSQL requires one.
+QStringList reportLayoutLines(const QString& sql);
+
+// The active-flag column of a use: nomeCampoAtivo when given; otherwise kAtivoColumn when the
+// statement in upper case holds the letters ATIVO anywhere (inside INATIVO_DESDE, a table name
+// or a comment as well), else empty (no situation filter).
+QString activeFlagName(const QString& sql, const QString& nomeCampoAtivo);
+
+// The situation line a search appends while the situation boxes are shown:
+//   "Ativos" only:   " AND T." + quoteName(<flag>) + " = 1 "
+//   "Inativos" only: " AND T." + quoteName(<flag>) + " = 0 "
+//   both:            "" (every row)
+// Neither: CallerError (the dialog asks for a situation instead of searching).
+// <flag> is the reported column that activeFlag names (as columnName() finds it, so "ATIVO"
+// finds PostgreSQL's "ativo"); a name the statement lacks goes in as given, quoted, and the
+// database refuses it. The name comes from the caller or the statement, never from the
+// operator. The alias makes an unknown name an error on every engine: SQLite would read a bare
+// double-quoted name it cannot find as a text constant and list nothing.
+QString situationLine(const QStringList& columns, const QString& activeFlag, bool ativos, bool inativos);
+
+// The search step's lines: withFilter() with the filter line, then the situation line last when
+// there is one.
+QStringList withSituation(const QStringList& lines, const QString& filterLine,
+                          const std::optional<QString>& situationLine);
+
+// The search on a query: its lines replaced as withSituation() says and kPalavraParam set to
+// the filter's value; left closed.
+void applyReportFilter(vorna::db::Query& q, const Filter& filter,
+                       const std::optional<QString>& situationLine);
+
+// The grid and the column list of a use (Open's steps 6 to 10), from the reported names:
+// - With multi-selection, statement column i goes to grid position i (SEL first, under the tick
+//   column); without, to position i + 1. Position 10 also shows activeFlag when there is one,
+//   unless a statement column lands there. More columns than positions (11 with
+//   multi-selection, 10 without): CallerError.
+// - The column list is the reported names less the active-flag entry (the last whose name in
+//   upper case equals activeFlag) and, with multi-selection, the SEL entry.
+// - With n the entries left after the active flag's (plus 1 without multi-selection), positions
+//   1 to n - 1 (at most 9) show and n to 9 hide; position 0 shows with multi-selection only,
+//   position 10 never. So an active-flag column standing last is bound but not shown.
+// - The columns share the grid's width when the list, SEL entry still in it, held at most three
+//   entries; otherwise each is as wide as its contents.
+struct ReportColumns
+{
+    QStringList bindings; // kGridPositions field names by position; empty: none
+    QList<bool> shown;    // kGridPositions flags by position
+    QStringList entries;  // the column list
+    bool sharedWidths = false;
+};
+ReportColumns reportColumns(const QStringList& columns, const QString& activeFlag, bool multiSelection);
+
+// ResultField's column: with multi-selection a 0-based position (1 names the column after SEL),
+// without a 1-based one. Outside the columns: CallerError.
+int reportResultColumn(int resultField, bool multiSelection, int columnCount);
+
+// The ticks on a query's client-side rows. Nothing is written to the database: the query
+// only edits its own copy of the rows, which the next opening reads again.
+enum class Tick
+{
+    All,    // SEL 1
+    None,   // SEL 0
+    Invert, // SEL 1 where it is 0 (or null), 0 otherwise
+};
+// Sets SEL of each row in rows (0-based, in the order given: the grid's display order), then
+// makes the row that was current before current again. DbError when the statement has no SEL.
+void tickRows(vorna::db::Query& q, const QList<int>& rows, Tick tick);
+// SEL of the current row to 1.
+void tickCurrentRow(vorna::db::Query& q);
+
+// Open's answer on OK, as text (a null is empty text): with multi-selection, the only row's
+// value when the list holds exactly one row, ticked or not, else the value of every row whose
+// SEL is 1, in the statement's row order (the query's, whatever the grid shows); without, the
+// current row's value (empty text when the list is empty). A closed query: DbError.
+QStringList reportAnswer(vorna::db::Query& q, int resultColumn, bool multiSelection);
 
 } // namespace vorna::search

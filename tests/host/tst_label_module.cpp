@@ -1,9 +1,14 @@
-// The module's life in-process, once per engine: start-up touches no database, DBSync takes
-// over the host's connection, parameters and language, and LibExit frees everything while the
+// The module's life in-process, once per engine: start-up makes the long-lived objects in
+// their order without showing any and touches no database, DBSync takes over the host's
+// connection, parameters and language, and LibExit frees everything in the same order while the
 // host's connection stays open.
 
 #include "label_module.h"
 
+#include "C_PesquisaGlobal.h"
+#include "C_PesquisaGlobal2.h"
+#include "C_PesquisaGlobal5.h"
+#include "C_PesquisaGlobal5Report.h"
 #include "U_Datamodule_Library.h"
 #include "U_Erro.h"
 #include "U_VORNA.h"
@@ -17,9 +22,11 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QHash>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -65,6 +72,76 @@ QString qtText(const char* source)
 {
     return QCoreApplication::translate("QPlatformTheme", source);
 }
+
+// The module's long-lived objects in their order of creation and release, each by the name of
+// its module-level reference.
+struct LongLived
+{
+    QString name;
+    std::function<QObject*()> reference;
+};
+
+const QList<LongLived>& longLived()
+{
+    static const QList<LongLived> objects{
+        {QStringLiteral("F_PesquisaGlobal"), [] { return static_cast<QObject*>(F_PesquisaGlobal); }},
+        {QStringLiteral("F_PesquisaGlobal2"), [] { return static_cast<QObject*>(F_PesquisaGlobal2); }},
+        {QStringLiteral("F_PesquisaGlobal5"), [] { return static_cast<QObject*>(F_PesquisaGlobal5); }},
+        {QStringLiteral("F_PesquisaGlobal5Report"),
+         [] { return static_cast<QObject*>(F_PesquisaGlobal5Report); }},
+        {QStringLiteral("F_Erro"), [] { return static_cast<QObject*>(F_Erro); }},
+        {QStringLiteral("DataModule_Library"), [] { return static_cast<QObject*>(DataModule_Library); }},
+    };
+    return objects;
+}
+
+QStringList longLivedNames()
+{
+    QStringList names;
+    for (const LongLived& o : longLived())
+        names << o.name;
+    return names;
+}
+
+// Watches every event of the application while it lives. An object receives its first event
+// while it is being constructed (a window its Create event, the data module the arrival of its
+// first component), so the order of first events is the order of creation.
+class EventLog : public QObject
+{
+public:
+    EventLog() { qApp->installEventFilter(this); }
+    ~EventLog() override { qApp->removeEventFilter(this); }
+
+    // Objects still alive, in the order of their first event.
+    QList<QObject*> inOrderOfFirstEvent() const
+    {
+        QList<QObject*> objects;
+        for (const QPointer<QObject>& o : m_order)
+            if (o)
+                objects << o.data();
+        return objects;
+    }
+    // Every widget that got a Show event, by class and name.
+    QStringList shown;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // An entry whose object is gone is no entry: its address may come back for another.
+        QPointer<QObject>& known = m_seen[watched];
+        if (!known) {
+            known = watched;
+            m_order << known;
+        }
+        if (event->type() == QEvent::Show)
+            shown << QString::fromLatin1(watched->metaObject()->className()) + u' ' + watched->objectName();
+        return false;
+    }
+
+private:
+    QHash<QObject*, QPointer<QObject>> m_seen;
+    QList<QPointer<QObject>> m_order;
+};
 
 } // namespace
 
@@ -119,6 +196,58 @@ private slots:
         auto* first = DataModule_Library;
         startUp();
         QCOMPARE(DataModule_Library, first);
+    }
+
+    void longLivedObjectsInOrder_data()
+    {
+        QTest::addColumn<bool>("synchronised");
+        QTest::newRow("LibExit without DBSync") << false;
+        QTest::newRow("LibExit after DBSync") << true;
+    }
+    void longLivedObjectsInOrder()
+    {
+        QFETCH(bool, synchronised);
+        QList<QPointer<QObject>> objects;
+        {
+            EventLog log;
+            startUp();
+            QStringList created;
+            for (QObject* o : log.inOrderOfFirstEvent())
+                for (const LongLived& l : longLived())
+                    if (l.reference() == o)
+                        created << l.name;
+            QCOMPARE(created, longLivedNames());
+            QCOMPARE(log.shown, QStringList());
+        }
+        for (const LongLived& l : longLived()) {
+            QObject* o = l.reference();
+            QVERIFY2(o, qPrintable(l.name));
+            objects << o;
+            if (o->isWidgetType())
+                QVERIFY2(!static_cast<QWidget*>(o)->isVisible(), qPrintable(l.name));
+        }
+        // The dialogs are the module's own, named as the plant's programs name them.
+        QCOMPARE(F_PesquisaGlobal->objectName(), QStringLiteral("F_PesquisaGlobal"));
+        QCOMPARE(F_PesquisaGlobal2->objectName(), QStringLiteral("F_PesquisaGlobal2"));
+        QCOMPARE(F_PesquisaGlobal5->objectName(), QStringLiteral("F_PesquisaGlobal5"));
+        QCOMPARE(F_PesquisaGlobal5Report->objectName(), QStringLiteral("F_PesquisaGlobal5Report"));
+        QVERIFY(!F_PesquisaGlobal->parent() && !F_PesquisaGlobal2->parent() && !F_PesquisaGlobal5->parent() &&
+                !F_PesquisaGlobal5Report->parent());
+
+        if (synchronised)
+            vorna::host::dbSync(m_host->handle());
+
+        // Each goes after its reference was cleared: nothing can reach a half-freed object.
+        QStringList freed;
+        for (const LongLived& l : longLived())
+            connect(l.reference(), &QObject::destroyed, this, [&freed, l] {
+                freed << (l.reference() ? l.name + QStringLiteral(" (reference still set)") : l.name);
+            });
+        libExit();
+        QCOMPARE(freed, longLivedNames());
+        for (int i = 0; i < objects.size(); ++i)
+            QVERIFY2(objects.at(i).isNull(), qPrintable(longLived().at(i).name));
+        QVERIFY(m_host->connected());
     }
 
     void dbSync_data()

@@ -1,12 +1,13 @@
 // The built module loaded with dlopen as a host loads it, once per engine: load, DBSync,
-// LibExit and unload twice in a row; failures reaching the host as text; the refusal to
-// unload before LibExit; a host whose application object cannot show windows; and the host
-// program itself.
+// LibExit and unload twice in a row, the module's long-lived windows made hidden and gone again; failures
+// reaching the host as text; the refusal to unload before LibExit; a host whose application object cannot
+// show windows; and the host program itself.
 
 #include "vorna_label.h"
 
 #include "modal_answerer.h"
 #include "test_plant.h"
+#include "tool_run.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -74,47 +75,34 @@ void insertRows(const QString& alias, const QStringList& nameValues)
                                    {QStringLiteral("n_value"), ++order}});
 }
 
+// The module's long-lived windows among the application's windows, by object name, sorted;
+// " (shown)" follows a visible one. The module's classes are its own copies: names find them.
+QStringList moduleWindows()
+{
+    QStringList found;
+    for (const QWidget* w : QApplication::topLevelWidgets()) {
+        const QString name = w->objectName();
+        if (name.startsWith(QLatin1String("F_PesquisaGlobal")) || name == QLatin1String("TF_Erro"))
+            found << name + (w->isVisible() ? QStringLiteral(" (shown)") : QString());
+    }
+    found.sort();
+    return found;
+}
+
 int sessionRowCount(const QString& alias)
 {
     return vorna::testplant::selectValue(alias, QStringLiteral("select count(*) n from vorna.vorna_session"))
         .toInt();
 }
 
-struct Run
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
+using vorna::testsupport::ToolRun;
 
-    // Whether a line of the error output starts with the text (Qt may print notices first).
-    bool errorLineStartsWith(const QString& text) const
-    {
-        for (const QString& line : err.split(u'\n'))
-            if (line.startsWith(text))
-                return true;
-        return false;
-    }
-};
-
-Run run(const QString& program, const QStringList& args, const QStringList& extraEnv = {})
+ToolRun run(const QString& program, const QStringList& args, const QStringList& extraEnv = {})
 {
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString& e : extraEnv)
         env.insert(e.section(u'=', 0, 0), e.section(u'=', 1));
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    Run r;
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        r.err = QStringLiteral("did not finish");
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return vorna::testsupport::runTool(program, args, env);
 }
 
 } // namespace
@@ -163,15 +151,21 @@ private slots:
             Module m;
             QVERIFY(m.load());
             QCOMPARE(m.ActiveLanguage(), 0); // nothing made before the first call
+            QCOMPARE(moduleWindows(), QStringList());
 
             m.DBSync(0, m_host->handle(), 0);
             QCOMPARE(m.error(), QString());
             QCOMPARE(m.ActiveLanguage(), language);
             QCOMPARE(sessionRowCount(kHost), 0);
+            QCOMPARE(moduleWindows(),
+                     (QStringList{QStringLiteral("F_PesquisaGlobal"), QStringLiteral("F_PesquisaGlobal2"),
+                                  QStringLiteral("F_PesquisaGlobal5"),
+                                  QStringLiteral("F_PesquisaGlobal5Report"), QStringLiteral("TF_Erro")}));
 
             m.LibExit();
             QCOMPARE(m.error(), QString());
             QCOMPARE(m.ActiveLanguage(), 0);
+            QCOMPARE(moduleWindows(), QStringList());
             m.unload();
             QVERIFY(!moduleLoaded());
 
@@ -242,9 +236,9 @@ private slots:
         // A host that skips LibExit leaves the module's objects behind on purpose.
         const QStringList env =
             args.isEmpty() ? QStringList{} : QStringList{QStringLiteral("ASAN_OPTIONS=detect_leaks=0")};
-        const Run r = run(QStringLiteral(MODULE_HOST_HELPER_PATH), args, env);
+        const ToolRun r = run(QStringLiteral(MODULE_HOST_HELPER_PATH), args, env);
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
-        QCOMPARE(r.out.split(u'\n', Qt::SkipEmptyParts), expectedOut);
+        QCOMPARE(r.outText().split(u'\n', Qt::SkipEmptyParts), expectedOut);
         if (expectedErr.isEmpty())
             QVERIFY2(!r.err.contains(QLatin1String("dxFinalize")), qPrintable(r.err));
         else
@@ -262,12 +256,12 @@ private slots:
         // Both entry points refuse, making nothing; the host lives on with its own application
         // object and connection, and the library unloads.
         QFETCH(QString, option);
-        const Run r = run(QStringLiteral(MODULE_HOST_HELPER_PATH), {option});
+        const ToolRun r = run(QStringLiteral(MODULE_HOST_HELPER_PATH), {option});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         const QString refusal =
             QStringLiteral("The host's application object cannot show windows: the module "
                            "needs a QApplication, or none at all");
-        QCOMPARE(r.out.split(u'\n', Qt::SkipEmptyParts),
+        QCOMPARE(r.outText().split(u'\n', Qt::SkipEmptyParts),
                  (QStringList{QStringLiteral("DBSync: ") + refusal,
                               QStringLiteral("Ex_F_ConsultaEtiqueta: ") + refusal,
                               QStringLiteral("application made by the module: no"),
@@ -278,11 +272,12 @@ private slots:
 
     void hostProgram()
     {
-        const Run r = run(QStringLiteral(VORNA_HOST_PATH),
-                          hostDatabaseArgs() << QStringLiteral("--module") << QStringLiteral(VORNA_LABEL_PATH)
-                                             << QStringLiteral("--company") << QStringLiteral("2")
-                                             << QStringLiteral("--language") << QStringLiteral("3")
-                                             << QStringLiteral("--no-screen"));
+        const ToolRun r =
+            run(QStringLiteral(VORNA_HOST_PATH),
+                hostDatabaseArgs() << QStringLiteral("--module") << QStringLiteral(VORNA_LABEL_PATH)
+                                   << QStringLiteral("--company") << QStringLiteral("2")
+                                   << QStringLiteral("--language") << QStringLiteral("3")
+                                   << QStringLiteral("--no-screen"));
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
     }
 
@@ -354,7 +349,7 @@ private slots:
         QStringList all = args;
         if (!args.contains(QStringLiteral("--plant")))
             all = hostDatabaseArgs() + args;
-        const Run r = run(QStringLiteral(VORNA_HOST_PATH), all);
+        const ToolRun r = run(QStringLiteral(VORNA_HOST_PATH), all);
         QVERIFY(r.exitCode != 0);
         QVERIFY2(r.errorLineStartsWith(message), qPrintable(r.err));
     }
@@ -368,7 +363,7 @@ private slots:
         QVERIFY(QFile::copy(QStringLiteral(VORNA_HOST_PATH), host));
         QVERIFY(QFile::setPermissions(host, QFile::permissions(QStringLiteral(VORNA_HOST_PATH))));
         QVERIFY(QDir(bin.path()).mkdir(QStringLiteral("traducaodevexpress.ini")));
-        const Run r =
+        const ToolRun r =
             run(host, hostDatabaseArgs() << QStringLiteral("--module") << QStringLiteral(VORNA_LABEL_PATH)
                                          << QStringLiteral("--no-screen"));
         QCOMPARE(r.exitCode, 1);
@@ -379,13 +374,13 @@ private slots:
 
     void hostProgramHelp()
     {
-        const Run r = run(QStringLiteral(VORNA_HOST_PATH), {QStringLiteral("--help")});
+        const ToolRun r = run(QStringLiteral(VORNA_HOST_PATH), {QStringLiteral("--help")});
         QCOMPARE(r.exitCode, 0);
         for (const char* option :
              {"--plant", "--pg-host", "--pg-port", "--pg-database", "--pg-user", "--oracle", "--odbc",
               "--user", "--company", "--language", "--module", "--no-screen"})
-            QVERIFY2(r.out.contains(QLatin1String(option)), option);
-        QVERIFY(r.out.startsWith(QLatin1String("Usage: vorna-host")));
+            QVERIFY2(r.outText().contains(QLatin1String(option)), option);
+        QVERIFY(r.outText().startsWith(QLatin1String("Usage: vorna-host")));
     }
 };
 

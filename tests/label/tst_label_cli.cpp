@@ -2,9 +2,12 @@
 // engine), how it reports a barcode's decoding, its exit status and messages (input echoed
 // cut short), and that a password never shows.
 
+#include "hostile_words.h"
 #include "label_fixture.h"
 #include "label_lookup.h"
+#include "plant_checksum.h"
 #include "test_plant.h"
+#include "tool_run.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -130,12 +133,7 @@ QString decodingSummary(const QJsonObject& d)
 // The demo plant's label barcode: box number 0000100001 at 18, plant code 001 after it.
 const char* const kBarcode = "01078912345678901000010000100131020012500260";
 
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
+using Run = vorna::testsupport::ToolRun;
 
 } // namespace
 
@@ -156,6 +154,8 @@ private slots:
     void failures_data();
     void failures();
     void passwordNeverShown();
+    void hostileBarcodes_data();
+    void hostileBarcodes();
 
 private:
     QStringList databaseArguments() const;
@@ -193,19 +193,7 @@ QStringList TstLabelCli::databaseArguments() const
 
 Run TstLabelCli::run(const QStringList& arguments, const QProcessEnvironment& env)
 {
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(VORNA_LABEL_QUERY_EXE), arguments);
-    Run r;
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return vorna::testsupport::runTool(QStringLiteral(VORNA_LABEL_QUERY_EXE), arguments, env);
 }
 
 void TstLabelCli::json()
@@ -449,6 +437,75 @@ void TstLabelCli::passwordNeverShown()
     QVERIFY(r.err.contains("database error"));
     QVERIFY(!r.err.contains("s3cr3t"));
     QVERIFY(!r.out.contains("s3cr3t"));
+}
+
+void TstLabelCli::hostileBarcodes_data()
+{
+    QTest::addColumn<QString>("word");
+    for (const testsupport::HostileWord& w : testsupport::hostileWords())
+        if (w.fitsAnArgument()) // a command line cannot carry a NUL
+            QTest::newRow(w.name) << w.text;
+}
+
+// Each hostile word as --barcode: decoded by its length with the fixture's layouts (44: box
+// number at 18, 20: past the end, 12: no box number field, 8: a negative length, others: no
+// layout), its box number a value that finds nothing, the exit status as documented, the plant
+// unchanged, and the word echoed as at most its first 60 characters with its length, without a
+// control character that would reach the terminal.
+void TstLabelCli::hostileBarcodes()
+{
+    QFETCH(QString, word);
+    const QString read = label::trimBoxNumber(word);
+    int expectedStatus = 4;
+    QString box; // the value looked up, with status 2
+    switch (read.size()) {
+    case 44:
+        expectedStatus = 2;
+        box = read.mid(17, 10);
+        break;
+    case 20:
+    case 8:
+        expectedStatus = 3;
+        break;
+    default:
+        break;
+    }
+    const QStringList before = testsupport::plantChecksum();
+    const Run r = run(databaseArguments() << "--barcode" << word);
+    QCOMPARE(r.exitCode, expectedStatus);
+    QCOMPARE(testsupport::plantChecksum(), before);
+
+    // One message line, about this barcode.
+    const QStringList lines = r.err.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1);
+    const QString line = lines.first();
+    for (const QChar c : line)
+        QVERIFY2(c.category() != QChar::Other_Control && c != QChar(0x202E),
+                 qPrintable(line.toUtf8().toPercentEncoding()));
+    const QString prefix = QStringLiteral("vorna-label-query: barcode \"");
+    const QString suffix = QStringLiteral("\" (%1 characters): ").arg(read.size());
+    QVERIFY2(line.startsWith(prefix), qPrintable(line));
+    const qsizetype end = line.indexOf(suffix);
+    QVERIFY2(end > 0, qPrintable(line));
+    QString echoed = line.mid(prefix.size(), end - prefix.size());
+    const bool cut = read.size() > 60;
+    if (cut) {
+        QVERIFY(echoed.endsWith(QLatin1String("...")));
+        echoed.chop(3);
+    }
+    // The read's first characters, as many as fit in 60, each shown as itself unless it is one
+    // the terminal would act on.
+    QCOMPARE(echoed.size(), cut ? 60 : read.size());
+    for (qsizetype i = 0; i < echoed.size(); ++i) {
+        const QChar given = read.at(i);
+        if (given.category() == QChar::Other_Control || given.category() == QChar::Other_Format)
+            QVERIFY2(echoed.at(i) != given, qPrintable(line));
+        else
+            QCOMPARE(echoed.at(i), given);
+    }
+    if (expectedStatus == 2)
+        QVERIFY2(line.contains(QStringLiteral("no label with box number \"%1\" (10 characters)").arg(box)),
+                 qPrintable(line));
 }
 
 QTEST_GUILESS_MAIN(TstLabelCli)

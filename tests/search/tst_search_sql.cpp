@@ -1,6 +1,7 @@
 // The search dialogs' statement texts and bind values, without a database: the word's value,
-// the re-sort rewrite, the layout's filter and order lines, the column and operator lists, and
-// the caller errors. Expected texts are written out letter for letter.
+// the re-sort rewrite, the layout's filter and order lines, the column and operator lists, the
+// multi-selection lookup's layout, situation line and grid positions, and the caller errors.
+// Expected texts are written out letter for letter.
 
 #include "dialect.h"
 #include "query.h"
@@ -78,6 +79,13 @@ private slots:
     void afterSearchRule();
     void callerErrors();
     void valuesSurviveANewText();
+    void reportSearchLines_data();
+    void reportSearchLines();
+    void activeFlag_data();
+    void activeFlag();
+    void reportGrid_data();
+    void reportGrid();
+    void reportCallerErrors();
 };
 
 void TstSearchSql::wordSearchValue_data()
@@ -540,6 +548,249 @@ void TstSearchSql::valuesSurviveANewText()
     QCOMPARE(q.paramByName("palavra_pesquisa").dataType(), 0);
     QVERIFY(searchFilter({"A"}, "A", CaseMode::Identico, "Contendo", "1").asText);
     QVERIFY(searchFilter({"A"}, "A", CaseMode::Minusculas, "=", "1").asText);
+}
+
+void TstSearchSql::reportSearchLines_data()
+{
+    QTest::addColumn<QStringList>("columns");
+    QTest::addColumn<QString>("activeFlag"); // empty: the situation boxes are hidden
+    QTest::addColumn<bool>("ativos");
+    QTest::addColumn<bool>("inativos");
+    QTest::addColumn<QStringList>("tail"); // after the caller's statement and ") T "
+
+    const QString where = "/* Clausula WHERE */";
+    const QString order = "/* Clausula ORDER BY */";
+    const QString filter = "WHERE Upper(\"NOME\"{AS_TEXT}) LIKE :palavra_pesquisa";
+    const QStringList upper{"SEL", "CODIGO", "NOME", "ATIVO"};
+    QTest::newRow("no situation boxes: no situation line")
+        << QStringList{"CODIGO", "NOME"} << "" << true << false << QStringList{where, filter, order};
+    QTest::newRow("Ativos") << upper << "ATIVO" << true << false
+                            << QStringList{where, filter, order, " AND T.\"ATIVO\" = 1 "};
+    QTest::newRow("Inativos") << upper << "ATIVO" << false << true
+                              << QStringList{where, filter, order, " AND T.\"ATIVO\" = 0 "};
+    QTest::newRow("both: an empty situation line")
+        << upper << "ATIVO" << true << true << QStringList{where, filter, order, ""};
+    QTest::newRow("the reported spelling of the flag")
+        << QStringList{"sel", "codigo", "NOME", "ativo"} << "ATIVO" << true << false
+        << QStringList{where, filter, order, " AND T.\"ativo\" = 1 "};
+    QTest::newRow("a flag the statement lacks goes in as given, for the database to refuse")
+        << QStringList{"CODIGO", "NOME", "INATIVO_DESDE"} << "ATIVO" << false << true
+        << QStringList{where, filter, order, " AND T.\"ATIVO\" = 0 "};
+    QTest::newRow("a quote in the caller's flag name doubled")
+        << QStringList{"NOME", "FL\"AG"} << "FL\"AG" << true << false
+        << QStringList{where, filter, order, " AND T.\"FL\"\"AG\" = 1 "};
+}
+
+// PrepararConsulta's layout, then the filter line and the situation line of a search.
+void TstSearchSql::reportSearchLines()
+{
+    QFETCH(QStringList, columns);
+    QFETCH(QString, activeFlag);
+    QFETCH(bool, ativos);
+    QFETCH(bool, inativos);
+    QFETCH(QStringList, tail);
+
+    const QStringList layout = reportLayoutLines(kCallerSql);
+    QCOMPARE(layout, (QStringList{"SELECT T.*  FROM (", kCallerSql, ") T ", "/* Clausula WHERE */",
+                                  "/* Clausula ORDER BY */"}));
+    const Filter f = searchFilter(columns, "NOME", CaseMode::Maiusculas, "Contendo", "x");
+    std::optional<QString> situation;
+    if (!activeFlag.isEmpty())
+        situation = situationLine(columns, activeFlag, ativos, inativos);
+    QStringList lines = withSituation(layout, f.line, situation);
+    QCOMPARE(lines, QStringList({"SELECT T.*  FROM (", kCallerSql, ") T "}) + tail);
+    // A search after a search starts from the layout again: one filter line, one situation line.
+    QCOMPARE(withSituation(reportLayoutLines(kCallerSql), f.line, situation), lines);
+
+    // On a query: the word as the value, the same lines.
+    vorna::db::Query q;
+    q.setSql(layout);
+    applyReportFilter(q, searchFilter(columns, "NOME", CaseMode::Maiusculas, "Contendo", " it's "),
+                      situation);
+    QCOMPARE(q.sql(), lines);
+    QCOMPARE(q.paramByName("palavra_pesquisa").value(), QVariant(QStringLiteral("%IT'S%")));
+    QCOMPARE(q.paramNames().size(), 1);
+}
+
+void TstSearchSql::activeFlag_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("flag");
+
+    QTest::newRow("a column ATIVO") << "select SEL, CODIGO, ATIVO from T"
+                                    << ""
+                                    << "ATIVO";
+    QTest::newRow("in lower case") << "select codigo, ativo from t"
+                                   << ""
+                                   << "ATIVO";
+    QTest::newRow("inside another word") << "select CODIGO, INATIVO_DESDE from T"
+                                         << ""
+                                         << "ATIVO";
+    QTest::newRow("in a table name") << "select CODIGO from PRODUTO_ATIVO"
+                                     << ""
+                                     << "ATIVO";
+    QTest::newRow("nowhere") << "select CODIGO, NOME from T"
+                             << ""
+                             << "";
+    QTest::newRow("ATIV only") << "select ATIV from T"
+                               << ""
+                               << "";
+    QTest::newRow("the caller's name wins") << "select CODIGO, SITUACAO, ATIVO from T"
+                                            << "SITUACAO"
+                                            << "SITUACAO";
+    QTest::newRow("the caller's name without ATIVO in the text") << "select CODIGO, FLAG from T"
+                                                                 << "FLAG"
+                                                                 << "FLAG";
+}
+
+void TstSearchSql::activeFlag()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, given);
+    QFETCH(QString, flag);
+    QCOMPARE(activeFlagName(sql, given), flag);
+}
+
+void TstSearchSql::reportGrid_data()
+{
+    QTest::addColumn<QStringList>("columns");
+    QTest::addColumn<QString>("activeFlag");
+    QTest::addColumn<bool>("multi");
+    QTest::addColumn<QStringList>("bindings"); // by position, 0 to 10
+    QTest::addColumn<QString>("shown");        // by position: 1 shown, 0 hidden
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<bool>("shared");
+
+    auto bound = [](std::initializer_list<const char*> names) {
+        QStringList b;
+        for (const char* n : names)
+            b << QString::fromLatin1(n);
+        while (b.size() < kGridPositions)
+            b << QString();
+        return b;
+    };
+    QTest::newRow("multi: SEL, code, name, ATIVO last")
+        << QStringList{"SEL", "CODIGO", "NOME", "ATIVO"} << "ATIVO" << true
+        << bound({"SEL", "CODIGO", "NOME", "ATIVO", "", "", "", "", "", "", "ATIVO"}) << "11100000000"
+        << QStringList{"CODIGO", "NOME"} << true;
+    QTest::newRow("without multi: code, name")
+        << QStringList{"CODIGO", "NOME"} << "" << false << bound({"", "CODIGO", "NOME"}) << "01100000000"
+        << QStringList{"CODIGO", "NOME"} << true;
+    QTest::newRow("without multi: ATIVO last is bound and hidden")
+        << QStringList{"CODIGO", "NOME", "ATIVO"} << "ATIVO" << false
+        << bound({"", "CODIGO", "NOME", "ATIVO", "", "", "", "", "", "", "ATIVO"}) << "01100000000"
+        << QStringList{"CODIGO", "NOME"} << true;
+    QTest::newRow("reported in lower case")
+        << QStringList{"sel", "codigo", "ativo"} << "ATIVO" << true
+        << bound({"sel", "codigo", "ativo", "", "", "", "", "", "", "", "ATIVO"}) << "11000000000"
+        << QStringList{"codigo"} << true;
+    QTest::newRow("ATIVO only inside another word: every column listed and shown")
+        << QStringList{"CODIGO", "INATIVO_DESDE"} << "ATIVO" << false
+        << bound({"", "CODIGO", "INATIVO_DESDE", "", "", "", "", "", "", "", "ATIVO"}) << "01100000000"
+        << QStringList{"CODIGO", "INATIVO_DESDE"} << true;
+    QTest::newRow("multi, SEL and three columns: four entries, fitted")
+        << QStringList{"SEL", "A", "B", "C"} << "" << true << bound({"SEL", "A", "B", "C"}) << "11110000000"
+        << QStringList{"A", "B", "C"} << false;
+    QTest::newRow("without multi, three columns: shared")
+        << QStringList{"A", "B", "C"} << "" << false << bound({"", "A", "B", "C"}) << "01110000000"
+        << QStringList{"A", "B", "C"} << true;
+    QTest::newRow("without multi, four columns: fitted")
+        << QStringList{"A", "B", "C", "D"} << "" << false << bound({"", "A", "B", "C", "D"}) << "01111000000"
+        << QStringList{"A", "B", "C", "D"} << false;
+    QTest::newRow("multi, eleven columns: the last at position 10")
+        << QStringList{"SEL", "A", "B", "C", "D", "E", "F", "G", "H", "I", "ATIVO"} << "ATIVO" << true
+        << bound({"SEL", "A", "B", "C", "D", "E", "F", "G", "H", "I", "ATIVO"}) << "11111111110"
+        << QStringList{"A", "B", "C", "D", "E", "F", "G", "H", "I"} << false;
+    QTest::newRow("without multi, ten columns, no flag: position 10 holds the last")
+        << QStringList{"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"} << "" << false
+        << bound({"", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J"}) << "01111111110"
+        << QStringList{"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"} << false;
+    QTest::newRow("multi without SEL: nothing taken out")
+        << QStringList{"CODIGO", "NOME"} << "" << true << bound({"CODIGO", "NOME"}) << "11000000000"
+        << QStringList{"CODIGO", "NOME"} << true;
+    QTest::newRow("without multi, SEL is a column like any other")
+        << QStringList{"SEL", "NOME"} << "" << false << bound({"", "SEL", "NOME"}) << "01100000000"
+        << QStringList{"SEL", "NOME"} << true;
+    QTest::newRow("a flag not last hides the last column instead")
+        << QStringList{"SEL", "ATIVO", "CODIGO", "NOME"} << "ATIVO" << true
+        << bound({"SEL", "ATIVO", "CODIGO", "NOME", "", "", "", "", "", "", "ATIVO"}) << "11100000000"
+        << QStringList{"CODIGO", "NOME"} << true;
+}
+
+// Open's binding of the statement's columns to the grid's positions, the column list and the
+// column widths' rule.
+void TstSearchSql::reportGrid()
+{
+    QFETCH(QStringList, columns);
+    QFETCH(QString, activeFlag);
+    QFETCH(bool, multi);
+    QFETCH(QStringList, bindings);
+    QFETCH(QString, shown);
+    QFETCH(QStringList, entries);
+    QFETCH(bool, shared);
+
+    const ReportColumns r = reportColumns(columns, activeFlag, multi);
+    QCOMPARE(r.bindings, bindings);
+    QString flags;
+    for (const bool s : r.shown)
+        flags += s ? u'1' : u'0';
+    QCOMPARE(flags, shown);
+    QCOMPARE(r.entries, entries);
+    QCOMPARE(r.sharedWidths, shared);
+}
+
+void TstSearchSql::reportCallerErrors()
+{
+    const QStringList eleven{"SEL", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J"};
+    struct Case
+    {
+        const char* name;
+        std::function<void()> call;
+    };
+    const Case cases[] = {
+        {"twelve columns with multi-selection", [&] { reportColumns(eleven + QStringList{"K"}, "", true); }},
+        {"eleven columns without", [&] { reportColumns(eleven, "", false); }},
+        {"no situation box ticked", [] { situationLine({"ATIVO"}, "ATIVO", false, false); }},
+        {"ResultField 0 without multi-selection", [] { reportResultColumn(0, false, 3); }},
+        {"ResultField past the columns without", [] { reportResultColumn(4, false, 3); }},
+        {"ResultField -1 with multi-selection", [] { reportResultColumn(-1, true, 3); }},
+        {"ResultField counting from 1 past the columns with", [] { reportResultColumn(3, true, 3); }},
+        {"DefaultField 0", [] { listIndex("DefaultField", 0, 2); }},
+        {"DefaultField past the list", [] { listIndex("DefaultField", 3, 2); }},
+        {"DefaultField of an empty list", [] { listIndex("DefaultField", 1, 0); }},
+        {"a null argument", [] { integerArgument("ResultField", QVariant()); }},
+        {"a word", [] { integerArgument("ResultField", QStringLiteral("dois")); }},
+        {"a fraction", [] { integerArgument("ResultField", 1.5); }},
+        {"past the integers", [] { integerArgument("ResultField", qint64(1) << 40); }},
+    };
+    for (const Case& c : cases) {
+        bool thrown = false;
+        try {
+            c.call();
+        } catch (const CallerError&) {
+            thrown = true;
+        }
+        if (!thrown)
+            QFAIL(qPrintable(QStringLiteral("no CallerError: %1").arg(QLatin1String(c.name))));
+    }
+    QCOMPARE(reportColumns(eleven, "", true).bindings.last(), QStringLiteral("J"));
+    QCOMPARE(reportColumns(eleven.mid(1), "", false).bindings.last(), QStringLiteral("J"));
+    QCOMPARE(reportResultColumn(1, false, 3), 0);
+    QCOMPARE(reportResultColumn(3, false, 3), 2);
+    QCOMPARE(reportResultColumn(0, true, 3), 0);
+    QCOMPARE(reportResultColumn(1, true, 3), 1);
+    QCOMPARE(reportResultColumn(2, true, 3), 2);
+    QCOMPARE(listIndex("DefaultField", 2, 2), 1);
+    QCOMPARE(integerArgument("x", 2), 2);
+    QCOMPARE(integerArgument("x", qint64(3)), 3);
+    QCOMPARE(integerArgument("x", 4.0), 4);
+    QCOMPARE(integerArgument("x", QStringLiteral(" 5 ")), 5);
+    // The lookup's operators are TF_PesquisaGlobal5's; ROWID is a column like any other.
+    QCOMPARE(operators(Dialog::PesquisaGlobal5Report), operators(Dialog::PesquisaGlobal5));
+    QCOMPARE(columnList(Dialog::PesquisaGlobal5Report, {"ROWID", "NOME"}, 1).entries,
+             (QStringList{"ROWID", "NOME"}));
+    QCOMPARE(hiddenColumns(Dialog::PesquisaGlobal5Report, {"ROWID", "NOME"}), QList<int>{});
 }
 
 QTEST_GUILESS_MAIN(TstSearchSql)

@@ -1,6 +1,7 @@
 // The search dialogs' statements on the engine under test, through vorna::db::Query with their
-// bind values: the wrapped layout with filter and order lines, the re-sort rewrite, and the
-// typed word travelling only as a value. Demo plant plus a few products whose descriptions
+// bind values: the wrapped layout with filter and order lines, the re-sort rewrite, the
+// multi-selection lookup's layout with its situation line, ticks and answer, and the typed word
+// travelling only as a value. Demo plant plus a few products whose descriptions
 // hold LIKE wildcards and a quote, inserted out of code order so that an unordered list and a
 // sorted one differ.
 
@@ -122,6 +123,10 @@ private slots:
     void subSelectCutIsRefused();
     void numberColumn_data();
     void numberColumn();
+    void reportSearch_data();
+    void reportSearch();
+    void reportUnknownFlagRefused();
+    void reportTicksAndAnswer();
 
 private:
     std::unique_ptr<testplant::TestPlant> m_plant;
@@ -378,6 +383,153 @@ void TstSearchStatements::numberColumn()
     }
     q.open();
     QCOMPARE(columnValues(q, 0), codes);
+}
+
+namespace {
+
+// SEL first, the active flag last: 601, 603 and 605 (codes 20603, 20605, 20606) active.
+const QString kReport =
+    QStringLiteral("select 0 as SEL, CODIGO_PRODUTO, DESCRICAO,\n"
+                   "       case when SEQUENCIAL_PRODUTO in (601, 603, 605) then 1 else 0 end"
+                   " as ATIVO\n"
+                   "  from VORNA_VEN.PRODUTO where SEQUENCIAL_PRODUTO > 600\n"
+                   " order by CODIGO_PRODUTO");
+
+enum class Boxes
+{
+    Hidden,
+    Ativos,
+    Inativos,
+    Both,
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Boxes)
+
+void TstSearchStatements::reportSearch_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<Boxes>("boxes");
+    QTest::addColumn<QStringList>("codes");
+
+    QTest::newRow("active rows") << "corte" << Boxes::Ativos << QStringList{"20603", "20605", "20606"};
+    QTest::newRow("inactive rows") << "corte" << Boxes::Inativos << QStringList{"20601", "20602", "20604"};
+    QTest::newRow("both boxes: every row") << "corte" << Boxes::Both << kCortes;
+    QTest::newRow("no boxes: every row") << "corte" << Boxes::Hidden << kCortes;
+    QTest::newRow("the word and the situation together")
+        << "gordura" << Boxes::Ativos << QStringList{"20605"};
+    QTest::newRow("a hostile word finds nothing") << kHostile << Boxes::Both << QStringList{};
+}
+
+// A search of the multi-selection lookup on the engine: the layout with the alias T, the filter
+// line on a reported column, the situation line on the active flag.
+void TstSearchStatements::reportSearch()
+{
+    QFETCH(QString, word);
+    QFETCH(Boxes, boxes);
+    QFETCH(QStringList, codes);
+
+    db::Query q;
+    q.setSql(reportLayoutLines(kReport));
+    q.open();
+    QCOMPARE(columnValues(q, 1), kCortes);
+    const QStringList columns = q.fieldNames();
+    QCOMPARE(activeFlagName(kReport, QString()), QStringLiteral("ATIVO"));
+    std::optional<QString> situation;
+    if (boxes != Boxes::Hidden)
+        situation = situationLine(columns, "ATIVO", boxes != Boxes::Inativos, boxes != Boxes::Ativos);
+    applyReportFilter(q, searchFilter(columns, columns.at(2), CaseMode::Maiusculas, "Contendo", word),
+                      situation);
+    QVERIFY(!q.sql().join('\n').contains(kHostile));
+    q.open();
+    // The caller's order survives the outer select.
+    QCOMPARE(columnValues(q, 1), codes);
+    QCOMPARE(productCount(), m_count);
+}
+
+// A situation filter on a column the statement lacks (ATIVO only inside another name) is the
+// database's error on every engine; with both boxes ticked there is no situation line to refuse.
+void TstSearchStatements::reportUnknownFlagRefused()
+{
+    const QString sql =
+        QStringLiteral("select CODIGO_PRODUTO, DESCRICAO as INATIVO_DESDE from VORNA_VEN.PRODUTO");
+    QCOMPARE(activeFlagName(sql, QString()), QStringLiteral("ATIVO"));
+    db::Query q;
+    q.setSql(reportLayoutLines(sql));
+    q.open();
+    const QStringList columns = q.fieldNames();
+    const Filter filter = searchFilter(columns, columns.at(0), CaseMode::Maiusculas, "Contendo", "2060");
+    for (const bool ativos : {true, false}) {
+        q.close();
+        q.setSql(reportLayoutLines(sql));
+        applyReportFilter(q, filter, situationLine(columns, "ATIVO", ativos, !ativos));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, q.open());
+        QVERIFY(!q.isOpen());
+    }
+    q.setSql(reportLayoutLines(sql));
+    applyReportFilter(q, filter, situationLine(columns, "ATIVO", true, true));
+    q.open();
+    QCOMPARE(sorted(columnValues(q, 0)), kCortes);
+}
+
+// Ticks edit the query's own rows only; the answer follows the statement's row order whatever
+// the order the rows were ticked in.
+void TstSearchStatements::reportTicksAndAnswer()
+{
+    db::Query q;
+    q.setSql(reportLayoutLines(kReport));
+    q.open();
+    q.setRecNo(2);
+    tickRows(q, {5, 3, 1}, Tick::All);
+    QCOMPARE(q.recNo(), 2);
+    QCOMPARE(reportAnswer(q, 1, true), (QStringList{"20602", "20604", "20606"}));
+    tickRows(q, {0, 1, 2, 3, 4, 5}, Tick::Invert);
+    QCOMPARE(reportAnswer(q, 1, true), (QStringList{"20601", "20603", "20605"}));
+    q.setRecNo(5);
+    tickCurrentRow(q);
+    QCOMPARE(reportAnswer(q, 1, true), (QStringList{"20601", "20603", "20605", "20606"}));
+    tickRows(q, {3, 1, 0, 2, 5, 4}, Tick::None);
+    QCOMPARE(reportAnswer(q, 1, true), QStringList{});
+    tickRows(q, {0, 1, 2, 3, 4, 5}, Tick::All);
+    QCOMPARE(reportAnswer(q, 2, true).size(), 6);
+    // Without multi-selection: the current row's value, whatever its tick.
+    q.setRecNo(3);
+    QCOMPARE(reportAnswer(q, columnIndex(2, q.fieldCount()), false), QStringList{"20604"});
+    QCOMPARE(productCount(), m_count);
+
+    // Reopened, the rows are the statement's again: every tick is gone.
+    q.close();
+    q.open();
+    QCOMPARE(reportAnswer(q, 1, true), QStringList{});
+
+    // One row: its value, ticked or not; a null is empty text.
+    q.close();
+    q.setSql(reportLayoutLines("select 0 as SEL, CODIGO_PRODUTO, cast(null as varchar(10)) as NADA "
+                               "from VORNA_VEN.PRODUTO where SEQUENCIAL_PRODUTO = 604"));
+    q.open();
+    QCOMPARE(reportAnswer(q, 1, true), QStringList{"20602"});
+    QCOMPARE(reportAnswer(q, 2, true), QStringList{QString()});
+    QCOMPARE(reportAnswer(q, 2, false), QStringList{QString()});
+
+    // No row: nothing ticked, the current row's value is empty text; ticks do nothing.
+    applyReportFilter(q, searchFilter(q.fieldNames(), q.fieldNames().at(1), CaseMode::Maiusculas, "=", "x"),
+                      std::nullopt);
+    q.open();
+    QVERIFY(q.isEmpty());
+    tickRows(q, {}, Tick::All);
+    QCOMPARE(reportAnswer(q, 1, true), QStringList{});
+    QCOMPARE(reportAnswer(q, 1, false), QStringList{QString()});
+
+    // A statement without SEL cannot be ticked; a closed list cannot answer.
+    q.close();
+    q.setSql(reportLayoutLines("select CODIGO_PRODUTO from VORNA_VEN.PRODUTO"));
+    q.open();
+    QVERIFY_THROWS_EXCEPTION(db::DbError, tickRows(q, {0}, Tick::All));
+    QVERIFY_THROWS_EXCEPTION(db::DbError, reportAnswer(q, 0, true));
+    q.close();
+    QVERIFY_THROWS_EXCEPTION(db::DbError, reportAnswer(q, 0, false));
+    QCOMPARE(productCount(), m_count);
 }
 
 QTEST_GUILESS_MAIN(TstSearchStatements)

@@ -169,6 +169,15 @@ QVariant toEngineValue(Engine engine, const QVariant& v)
     const int type = v.typeId();
     if (type == QMetaType::QString && v.toString().isEmpty())
         return QVariant(); // the plant database stores no empty text: it is null
+    if (type == QMetaType::QString && v.toString().contains(QChar(0))) {
+        // No engine takes U+0000 inside a text: the PostgreSQL client cuts the value there
+        // (breaking the statement), SQLite's LIKE reads it as the pattern's end. U+FFFD goes in
+        // its place, as a decoder marks a character it cannot carry: the value keeps its length
+        // and, like the text given, equals or matches no stored text but one holding that mark.
+        QString text = v.toString();
+        text.replace(QChar(0), QChar(QChar::ReplacementCharacter));
+        return toEngineValue(engine, text);
+    }
     if (type == QMetaType::QDate || type == QMetaType::QDateTime) {
         if (engine == Engine::Sqlite || engine == Engine::PostgreSql)
             return isoText(v);

@@ -1,0 +1,691 @@
+#include "C_PesquisaGlobal5Report.h"
+
+#include "context_menu_keys.h"
+#include "prompt.h"
+#include "query.h"
+#include "query_model.h"
+#include "wait_cursor.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QScopedValueRollback>
+#include <QSortFilterProxyModel>
+#include <QStyledItemDelegate>
+#include <utility>
+
+using namespace vorna::framework;
+using namespace vorna::search;
+
+TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report = nullptr;
+
+namespace {
+
+const QString kSituationMessage = QStringLiteral("Informe uma das situações, \"Ativo\" ou \"Inativo\" !");
+
+constexpr int kTickColumnWidth = 41;
+constexpr int kFirstColumnMinimumWidth = 50;
+
+bool holdsOne(const QVariant& value)
+{
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    return !value.isNull() && ok && number == 1.0;
+}
+
+// The three tick buttons' pictures: a ticked box, an empty box, a box half ticked.
+enum class TickPicture
+{
+    All,
+    None,
+    Invert,
+};
+
+QIcon tickIcon(TickPicture picture)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(2.5, 2.5, 11, 11);
+    p.setPen(QPen(QColor(0, 0, 128), 1));
+    p.setBrush(Qt::white);
+    p.drawRect(box);
+    QPen tickPen(QColor(0, 128, 0), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    switch (picture) {
+    case TickPicture::All:
+        p.setPen(tickPen);
+        p.drawPolyline(QPolygonF{QPointF(5, 8), QPointF(7, 11), QPointF(11, 5)});
+        break;
+    case TickPicture::None:
+        break;
+    case TickPicture::Invert:
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 128));
+        p.drawPolygon(QPolygonF{box.topRight(), box.bottomRight(), box.bottomLeft()});
+        break;
+    }
+    return QIcon(pixmap);
+}
+
+// The cell painting: every cell filled with the colours of its row (cellColours), the content
+// drawn over it; the tick column a check box in the middle of the cell, which a click ticks or
+// unticks (Space as well, on the tick column).
+class CellPainter : public QStyledItemDelegate
+{
+public:
+    CellPainter(const TF_PesquisaGlobal5Report& dialog, QObject* parent)
+        : QStyledItemDelegate(parent), m_dialog(dialog)
+    {
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const CellColours colours = m_dialog.cellColours(index, opt.state & QStyle::State_Selected);
+        painter->fillRect(opt.rect, colours.background);
+
+        // The fill is the selection: the style draws the content only.
+        opt.state &= ~QStyle::State_Selected;
+        opt.backgroundBrush = Qt::NoBrush;
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            opt.palette.setColor(group, QPalette::Text, colours.text);
+            opt.palette.setColor(group, QPalette::HighlightedText, colours.text);
+        }
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        if (index.column() != kTickPosition) {
+            style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+            return;
+        }
+        if (!(opt.features & QStyleOptionViewItem::HasCheckIndicator))
+            return;
+        opt.rect = checkRect(opt);
+        opt.state &= ~(QStyle::State_On | QStyle::State_Off | QStyle::State_NoChange);
+        opt.state |= opt.checkState == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
+        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &opt, painter, widget);
+    }
+
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override
+    {
+        if (index.column() != kTickPosition || !(index.flags() & Qt::ItemIsUserCheckable))
+            return false;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            m_doubleClicked = false;
+            return false;
+        case QEvent::MouseButtonDblClick:
+            // The release that ends a double click ticks nothing: the double click has its own
+            // meaning (tick and confirm).
+            m_doubleClicked = true;
+            return true;
+        case QEvent::MouseButtonRelease: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (std::exchange(m_doubleClicked, false))
+                return true;
+            if (mouse->button() != Qt::LeftButton || !option.rect.contains(mouse->position().toPoint()))
+                return false;
+            break;
+        }
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key != Qt::Key_Space && key != Qt::Key_Select)
+                return false;
+            break;
+        }
+        default:
+            return false;
+        }
+        const bool ticked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        return model->setData(index, ticked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+    }
+
+private:
+    static QRect checkRect(const QStyleOptionViewItem& opt)
+    {
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        QRect r(QPoint(0, 0),
+                style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, widget).size());
+        r.moveCenter(opt.rect.center());
+        return r;
+    }
+
+    const TF_PesquisaGlobal5Report& m_dialog;
+    bool m_doubleClicked = false;
+};
+
+} // namespace
+
+namespace vorna::search {
+
+CellColours cellColours(bool selected, bool situationShown, const QString& activeFlagText,
+                        const QColor& canvas)
+{
+    if (selected)
+        return {Qt::white, kSelectedRowColour};
+    const bool black = activeFlagText == QLatin1String("1") || !situationShown;
+    return {black ? QColor(Qt::black) : QColor(Qt::red), canvas};
+}
+
+// ---- PositionModel ----
+
+PositionModel::PositionModel(vorna::widgets::QueryModel& rows, QObject* parent)
+    : QAbstractTableModel(parent), m_rows(rows), m_bindings(kGridPositions), m_columns(kGridPositions, -1)
+{
+    connect(&rows, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
+    connect(&rows, &QAbstractItemModel::modelReset, this, [this] {
+        resolve();
+        endResetModel();
+    });
+    connect(&rows, &QAbstractItemModel::rowsAboutToBeInserted, this,
+            [this](const QModelIndex&, int first, int last) { beginInsertRows({}, first, last); });
+    connect(&rows, &QAbstractItemModel::rowsInserted, this, [this] { endInsertRows(); });
+    connect(&rows, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                emit dataChanged(index(topLeft.row(), 0), index(bottomRight.row(), kGridPositions - 1));
+            });
+    resolve();
+}
+
+void PositionModel::setBindings(const QStringList& fields)
+{
+    beginResetModel();
+    m_bindings = fields.mid(0, kGridPositions);
+    while (m_bindings.size() < kGridPositions)
+        m_bindings << QString();
+    resolve();
+    endResetModel();
+}
+
+QString PositionModel::binding(int position) const
+{
+    return m_bindings.value(position);
+}
+
+int PositionModel::sourceColumn(int position) const
+{
+    return m_columns.value(position, -1);
+}
+
+void PositionModel::resolve()
+{
+    for (int position = 0; position < kGridPositions; ++position) {
+        const QString& field = m_bindings.at(position);
+        m_columns[position] = field.isEmpty() ? -1 : m_rows.columnOf(field);
+    }
+}
+
+int PositionModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_rows.rowCount();
+}
+
+int PositionModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : kGridPositions;
+}
+
+QVariant PositionModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const int column = sourceColumn(index.column());
+    if (column < 0)
+        return {};
+    const QModelIndex source = m_rows.index(index.row(), column);
+    if (index.column() != kTickPosition)
+        return source.data(role);
+    switch (role) {
+    case Qt::CheckStateRole:
+        return holdsOne(source.data(Qt::EditRole)) ? Qt::Checked : Qt::Unchecked;
+    case Qt::EditRole:
+        return source.data(Qt::EditRole);
+    default:
+        return {};
+    }
+}
+
+bool PositionModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || index.column() != kTickPosition || role != Qt::CheckStateRole)
+        return false;
+    vorna::db::Query* q = m_rows.query();
+    if (!q || !q->isOpen() || index.row() >= q->recordCount())
+        return false;
+    const int field = q->fieldIndex(binding(kTickPosition));
+    if (field < 0)
+        return false;
+    // The row is made current and edited in the query's own copy, as the tick buttons do.
+    q->setRecNo(index.row());
+    q->field(field).setValue(value.toInt() == Qt::Checked ? 1 : 0);
+    return true;
+}
+
+QVariant PositionModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= kGridPositions)
+        return {};
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignCenter);
+    const int column = sourceColumn(section);
+    if (role != Qt::DisplayRole || section == kTickPosition || column < 0)
+        return {};
+    return m_rows.headerData(column, Qt::Horizontal, role);
+}
+
+Qt::ItemFlags PositionModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    if (index.column() == kTickPosition && sourceColumn(kTickPosition) >= 0)
+        f |= Qt::ItemIsUserCheckable;
+    return f;
+}
+
+bool PositionModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && m_rows.canFetchMore({});
+}
+
+void PositionModel::fetchMore(const QModelIndex& parent)
+{
+    if (!parent.isValid())
+        m_rows.fetchMore({});
+}
+
+} // namespace vorna::search
+
+// ---- TF_PesquisaGlobal5Report ----
+
+TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent) : SearchDialog(parent)
+{
+    Ui::TF_PesquisaGlobal5Report::setupUi(this);
+    setObjectName(QStringLiteral("F_PesquisaGlobal5Report"));
+    ToolBar2 = ToolBar1;
+    ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
+    cxGrid1DBTableView1 = cxGrid1;
+    setUpToolButton(B_OK);
+    setUpToolButton(B_Cancela);
+    setUpToolButton(B_Localiza);
+    addToolBarWidget(B_OK);
+    addToolBarWidget(B_Cancela);
+    addToolBarWidget(ToolButton1);
+    addToolBarWidget(B_Localiza);
+    addClientWidget(Panel1, 0);
+    addClientWidget(cxGrid1, 1);
+    addClientWidget(pnlMultiplasSelecao, 0);
+
+    m_searchBar = std::make_unique<SearchBar>(
+        Dialog::PesquisaGlobal5Report, SearchBar::Controls{ComboBox1, ComboBox2, Word_Search, RadioMaiuscula,
+                                                           RadioMinuscula, RadioIdentico});
+
+    Query = new vorna::db::Query(this);
+    Query->setObjectName(QStringLiteral("Query"));
+    Query->setDatabaseName(QStringLiteral("Data_Base"));
+    DataSource1 = new vorna::widgets::QueryModel(*Query, gridValueTexts(), this);
+    DataSource1->setObjectName(QStringLiteral("DataSource1"));
+    m_positions = new PositionModel(*DataSource1, this);
+    m_gridRows = new QSortFilterProxyModel(this);
+    // Numbers and dates sort by value, not by their text.
+    m_gridRows->setSortRole(Qt::EditRole);
+    m_gridRows->setSourceModel(m_positions);
+
+    // The grid: read only but for the tick column, one line per row, no row indicator, centred
+    // titles that sort the rows on screen, the row the current one.
+    cxGrid1->setModel(m_gridRows);
+    cxGrid1->setItemDelegate(new CellPainter(*this, cxGrid1));
+    cxGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cxGrid1->setWordWrap(false);
+    cxGrid1->setShowGrid(true);
+    QHeaderView* rows = cxGrid1->verticalHeader();
+    rows->hide();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(cxGrid1->fontMetrics().height() + 6);
+    QHeaderView* titles = cxGrid1->horizontalHeader();
+    titles->setDefaultAlignment(Qt::AlignCenter);
+    titles->setHighlightSections(false);
+    titles->setStretchLastSection(false);
+    titles->setSectionsClickable(true);
+    titles->setSortIndicator(-1, Qt::AscendingOrder);
+    cxGrid1->setSortingEnabled(true);
+    // The first statement column stays readable whatever the operator drags it to.
+    connect(titles, &QHeaderView::sectionResized, this, [this](int position, int, int width) {
+        if (position == cxGrid1DBTableView1Column2 && width < kFirstColumnMinimumWidth &&
+            !cxGrid1->isColumnHidden(position) && !m_sharedWidths)
+            cxGrid1->horizontalHeader()->resizeSection(position, kFirstColumnMinimumWidth);
+    });
+    QPalette p = cxGrid1->palette();
+    p.setColor(QPalette::Text, Qt::black);
+    cxGrid1->setPalette(p);
+    cxGrid1->setColumnHidden(grdColunSelecionado, true);
+    for (int position = 1; position < vorna::search::kGridPositions; ++position)
+        cxGrid1->setColumnHidden(position, true);
+    watchDoubleClicks(cxGrid1);
+    connect(Query, &vorna::db::Query::currentRowChanged, this, &TF_PesquisaGlobal5Report::followQueryRow);
+    connect(cxGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { viewRowChanged(current.isValid() ? current.row() : -1); });
+
+    for (QToolButton* button : {b_SelecionarTodos, b_DesmarcarTodos, b_InverterSelecao})
+        button->setFocusPolicy(Qt::NoFocus);
+    b_SelecionarTodos->setIcon(tickIcon(TickPicture::All));
+    b_DesmarcarTodos->setIcon(tickIcon(TickPicture::None));
+    b_InverterSelecao->setIcon(tickIcon(TickPicture::Invert));
+    pnlMultiplasSelecao->hide();
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->addAction(Pesquisar1);
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(OK1);
+    PopupMenu1->addAction(Cancela1);
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    PopupMenu2->addAction(Localizar1);
+    menuKeys().setContextMenu(this, PopupMenu1);
+    menuKeys().setContextMenu(Word_Search, PopupMenu2);
+
+    const auto on = [this](QObject* sender, void (TF_PesquisaGlobal5Report::*handler)(QObject*)) {
+        return [this, sender, handler] {
+            guarded(sender, [this, sender, handler] { (this->*handler)(sender); });
+        };
+    };
+    using Self = TF_PesquisaGlobal5Report;
+    connect(B_Localiza, &QToolButton::clicked, this, on(B_Localiza, &Self::B_LocalizaClick));
+    connect(Pesquisar1, &QAction::triggered, this, on(Pesquisar1, &Self::B_LocalizaClick));
+    connect(Localizar1, &QAction::triggered, this, on(Localizar1, &Self::Localizar1Click));
+    connect(Word_Search, &QLineEdit::textChanged, this, on(Word_Search, &Self::Word_SearchChange));
+    connect(chkAtivos, &QCheckBox::clicked, this, on(chkAtivos, &Self::chkAtivosClick));
+    connect(chkInativos, &QCheckBox::clicked, this, on(chkInativos, &Self::chkInativosClick));
+    connect(this, &SearchDialog::gridDoubleClicked, this, on(cxGrid1, &Self::cxGrid1DBTableView1DblClick));
+    connect(B_OK, &QToolButton::clicked, this, on(B_OK, &Self::B_OKClick));
+    connect(OK1, &QAction::triggered, this, on(OK1, &Self::B_OKClick));
+    connect(B_Cancela, &QToolButton::clicked, this, on(B_Cancela, &Self::B_CancelaClick));
+    connect(Cancela1, &QAction::triggered, this, on(Cancela1, &Self::B_CancelaClick));
+    connect(b_SelecionarTodos, &QToolButton::clicked, this,
+            on(b_SelecionarTodos, &Self::b_SelecionarTodosClick));
+    connect(b_DesmarcarTodos, &QToolButton::clicked, this,
+            on(b_DesmarcarTodos, &Self::b_DesmarcarTodosClick));
+    connect(b_InverterSelecao, &QToolButton::clicked, this,
+            on(b_InverterSelecao, &Self::b_InverterSelecaoClick));
+}
+
+TF_PesquisaGlobal5Report::~TF_PesquisaGlobal5Report() = default;
+
+void TF_PesquisaGlobal5Report::AfterConstruction()
+{
+    SearchDialog::AfterConstruction();
+    guarded(this, [this] { FormCreate(this); });
+}
+
+Predicate TF_PesquisaGlobal5Report::Predicado(const QString& operatorText, const QString& word)
+{
+    return predicado(operatorText, word);
+}
+
+std::optional<QStringList> TF_PesquisaGlobal5Report::Open()
+{
+    m_lastOpenError.clear();
+    TParametrosPesquisa& p = parametrosPesquisa;
+    try {
+        const bool multi = p.utilizaMultiplasSelecao;
+        pnlMultiplasSelecao->setVisible(multi);
+        cxGrid1->setColumnHidden(grdColunSelecionado, !multi);
+
+        p.nomeCampoAtivo = activeFlagName(p.Sql, p.nomeCampoAtivo);
+        pnlAtivo->setVisible(!p.nomeCampoAtivo.isEmpty());
+
+        PrepararConsulta();
+
+        B_Localiza->show();
+        Panel1->show();
+        Pesquisar1->setEnabled(true);
+
+        // The positions, bound afresh: those a use leaves unbound show nothing.
+        const ReportColumns layout = reportColumns(m_columns, p.nomeCampoAtivo, multi);
+        m_positions->setBindings(layout.bindings);
+        for (int position = 1; position < kGridPositions; ++position)
+            cxGrid1->setColumnHidden(position, !layout.shown.at(position));
+        m_sharedWidths = layout.sharedWidths;
+        sizeColumns();
+
+        m_searchBar->setColumns(
+            {layout.entries, listIndex(QStringLiteral("DefaultField"),
+                                       integerArgument(QStringLiteral("DefaultField"), p.DefaultField),
+                                       int(layout.entries.size()))});
+        m_searchBar->selectOperator(integerArgument(QStringLiteral("DefaultOperator"), p.DefaultOperator));
+        // A ResultField that names no column is the caller's error: found before the operator
+        // chooses, not after.
+        const int resultColumn = reportResultColumn(
+            integerArgument(QStringLiteral("ResultField"), p.ResultField), multi, int(m_columns.size()));
+        Tag = 1;
+        // Each use starts in the statement's row order.
+        cxGrid1->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+
+        std::optional<QStringList> answer;
+        if (exec() == mrOk) {
+            answer = reportAnswer(*Query, resultColumn, multi);
+            InicializarParametros();
+        }
+        Query->close();
+        return answer;
+    } catch (const std::exception& e) {
+        m_lastOpenError = QString::fromUtf8(e.what());
+        InicializarParametros();
+        Query->close();
+        return std::nullopt;
+    }
+}
+
+void TF_PesquisaGlobal5Report::PrepararConsulta()
+{
+    Query->close();
+    Query->setSql(reportLayoutLines(parametrosPesquisa.Sql));
+    Query->open();
+    m_columns = Query->fieldNames();
+}
+
+void TF_PesquisaGlobal5Report::InicializarParametros()
+{
+    parametrosPesquisa = TParametrosPesquisa{};
+}
+
+CellColours TF_PesquisaGlobal5Report::cellColours(const QModelIndex& cell, bool selected) const
+{
+    const QString flag = cell.siblingAtColumn(grdAtivo).data(Qt::DisplayRole).toString();
+    return vorna::search::cellColours(selected, situationShown(), flag,
+                                      cxGrid1->palette().color(QPalette::Base));
+}
+
+QList<int> TF_PesquisaGlobal5Report::displayOrder() const
+{
+    // Every row handed to the grid first, so that its order is the whole list's.
+    DataSource1->fetchTo(DataSource1->recordCount() - 1);
+    QList<int> order;
+    order.reserve(m_gridRows->rowCount());
+    for (int row = 0; row < m_gridRows->rowCount(); ++row)
+        order << m_gridRows->mapToSource(m_gridRows->index(row, 0)).row();
+    return order;
+}
+
+void TF_PesquisaGlobal5Report::FormCreate(QObject*)
+{
+    InicializarParametros();
+}
+
+void TF_PesquisaGlobal5Report::FormShow(QObject*)
+{
+    if (Tag == 1) {
+        Word_Search->setFocus();
+        Word_Search->selectAll();
+    } else {
+        cxGrid1->setFocus();
+    }
+    // Set in code, neither box searches: only the operator's clicks do.
+    chkInativos->setChecked(false);
+    chkAtivos->setChecked(true);
+    B_LocalizaClick(this);
+}
+
+void TF_PesquisaGlobal5Report::FormClose(QObject*)
+{
+    if (modalResult() != mrOk)
+        InicializarParametros();
+}
+
+void TF_PesquisaGlobal5Report::B_LocalizaClick(QObject*)
+{
+    const bool situation = situationShown();
+    if (situation && !chkAtivos->isChecked() && !chkInativos->isChecked()) {
+        vorna::app::information(this, windowTitle(), kSituationMessage);
+        return;
+    }
+    PrepararConsulta();
+    {
+        WaitCursor wait;
+        const Filter filter = m_searchBar->filter(m_columns);
+        std::optional<QString> situationText;
+        if (situation)
+            situationText = situationLine(m_columns, parametrosPesquisa.nomeCampoAtivo,
+                                          chkAtivos->isChecked(), chkInativos->isChecked());
+        applyReportFilter(*Query, filter, situationText);
+        Query->open();
+    }
+    matchCountRule(*Query, [this] { B_OK->click(); });
+}
+
+void TF_PesquisaGlobal5Report::Localizar1Click(QObject* sender)
+{
+    B_LocalizaClick(sender);
+    cxGrid1->setFocus();
+}
+
+void TF_PesquisaGlobal5Report::Word_SearchChange(QObject*)
+{
+    B_Localiza->setEnabled(!Word_Search->text().isEmpty());
+}
+
+void TF_PesquisaGlobal5Report::chkAtivosClick(QObject* sender)
+{
+    B_LocalizaClick(sender);
+}
+
+void TF_PesquisaGlobal5Report::chkInativosClick(QObject* sender)
+{
+    B_LocalizaClick(sender);
+}
+
+void TF_PesquisaGlobal5Report::cxGrid1DBTableView1DblClick(QObject*)
+{
+    if (!Query->isOpen() || Query->isEmpty())
+        return;
+    if (parametrosPesquisa.utilizaMultiplasSelecao)
+        tickCurrentRow(*Query);
+    B_OK->click();
+}
+
+void TF_PesquisaGlobal5Report::B_OKClick(QObject*)
+{
+    setModalResult(mrOk);
+}
+
+void TF_PesquisaGlobal5Report::B_CancelaClick(QObject*)
+{
+    setModalResult(mrCancel);
+}
+
+void TF_PesquisaGlobal5Report::b_SelecionarTodosClick(QObject*)
+{
+    tick(Tick::All);
+}
+
+void TF_PesquisaGlobal5Report::b_DesmarcarTodosClick(QObject*)
+{
+    tick(Tick::None);
+}
+
+void TF_PesquisaGlobal5Report::b_InverterSelecaoClick(QObject*)
+{
+    tick(Tick::Invert);
+}
+
+void TF_PesquisaGlobal5Report::tick(Tick tick)
+{
+    if (!Query->isOpen() || Query->isEmpty())
+        return;
+    const QList<int> order = displayOrder();
+    {
+        // The rows keep their places on screen while the walk ticks them; the grid sorts once
+        // at the end (a list sorted by the tick column would otherwise move under the walk).
+        const QScopedValueRollback<bool> syncing(m_syncing, true);
+        m_gridRows->setDynamicSortFilter(false);
+        struct Resort
+        {
+            QSortFilterProxyModel* rows;
+            ~Resort() { rows->setDynamicSortFilter(true); }
+        } resort{m_gridRows};
+        tickRows(*Query, order, tick);
+    }
+    followQueryRow(Query->recNo());
+}
+
+bool TF_PesquisaGlobal5Report::situationShown() const
+{
+    return !pnlAtivo->isHidden();
+}
+
+void TF_PesquisaGlobal5Report::sizeColumns()
+{
+    QHeaderView* titles = cxGrid1->horizontalHeader();
+    titles->setSectionResizeMode(grdColunSelecionado, QHeaderView::Fixed);
+    titles->resizeSection(grdColunSelecionado, kTickColumnWidth);
+    for (int position = 1; position < kGridPositions; ++position) {
+        if (m_sharedWidths) {
+            titles->setSectionResizeMode(position, QHeaderView::Stretch);
+            continue;
+        }
+        titles->setSectionResizeMode(position, QHeaderView::Interactive);
+        if (!cxGrid1->isColumnHidden(position))
+            cxGrid1->resizeColumnToContents(position);
+    }
+}
+
+void TF_PesquisaGlobal5Report::followQueryRow(int row)
+{
+    if (m_syncing || row < 0)
+        return;
+    DataSource1->fetchTo(row);
+    const QModelIndex shown = m_gridRows->mapFromSource(m_positions->index(row, 0));
+    if (!shown.isValid())
+        return;
+    const QModelIndex current = cxGrid1->currentIndex();
+    if (current.isValid() && current.row() == shown.row())
+        return;
+    int column = current.isValid() ? current.column() : 0;
+    if (!current.isValid())
+        while (column < kGridPositions - 1 && cxGrid1->isColumnHidden(column))
+            ++column;
+    const QScopedValueRollback<bool> syncing(m_syncing, true);
+    const QModelIndex target = m_gridRows->index(shown.row(), column);
+    cxGrid1->setCurrentIndex(target);
+    cxGrid1->scrollTo(target);
+}
+
+void TF_PesquisaGlobal5Report::viewRowChanged(int row)
+{
+    if (m_syncing || row < 0)
+        return;
+    const int queryRow = m_gridRows->mapToSource(m_gridRows->index(row, 0)).row();
+    if (queryRow < 0 || queryRow == Query->recNo())
+        return;
+    const QScopedValueRollback<bool> syncing(m_syncing, true);
+    Query->setRecNo(queryRow);
+}
