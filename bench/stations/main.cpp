@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <random>
 #include <thread>
@@ -533,30 +534,46 @@ int main(int argc, char** argv)
                    f, writer);
             return f.goalMet() ? 0 : 3;
         }
-        // Rising total rates, the stations' interval shrinking, until a round misses the goal or
-        // falls behind its schedule; then halving the gap between the last rate met and the
-        // first missed, down to a step of 32 reads/s. The saturation point is the highest rate met.
-        double best = 0, missed = 0;
+        // Rising total rates, the stations' interval shrinking. A round that misses the p99 goal
+        // does not end the rise: on a machine shared with other work, reads spaced far apart can
+        // take longer than reads close together (a process that slept long waits longer for a
+        // processor), so a higher rate may still meet it. The rise ends when a round falls
+        // behind its schedule or fails reads: the machine does not keep up, and a higher rate
+        // cannot do better. Then the gap between the highest rate met and the next one missed
+        // is halved down to 32 reads/s. The saturation point is the highest rate met.
+        std::map<double, bool> met; // rate -> goal met
         int round = 0;
         const auto tryRate = [&](double rate) {
             const Figures f = runRound(parser, stations, stations * 1000.0 / rate, seconds, false,
                                        writeInterval, seed + quint64(++round));
             report(QStringLiteral("%1 reads/s").arg(rate), f, false);
-            if (f.goalMet())
-                best = std::max(best, rate);
-            else
-                missed = missed > 0 ? std::min(missed, rate) : rate;
-            return f.goalMet();
+            met[rate] = f.goalMet();
+            return f;
         };
-        for (const QString& r : parser.value(QStringLiteral("rates")).split(u',', Qt::SkipEmptyParts))
-            if (!tryRate(r.toDouble()))
+        for (const QString& r : parser.value(QStringLiteral("rates")).split(u',', Qt::SkipEmptyParts)) {
+            const Figures f = tryRate(r.toDouble());
+            if (f.rate < 0.95 * f.targetRate || f.errors > 0 || f.lost > 0)
                 break;
-        while (missed > 0 && missed - best > 32) {
-            const double middle = std::round((best + missed) / 64) * 32;
-            if (middle <= best || middle >= missed)
+        }
+        const auto highestMet = [&] {
+            double best = 0;
+            for (const auto& [rate, ok] : met)
+                if (ok)
+                    best = rate;
+            return best;
+        };
+        for (;;) {
+            const double best = highestMet();
+            const auto above =
+                std::find_if(met.upper_bound(best), met.end(), [](const auto& m) { return !m.second; });
+            if (above == met.end() || above->first - best <= 32)
+                break;
+            const double middle = std::round((best + above->first) / 64) * 32;
+            if (middle <= best || middle >= above->first)
                 break;
             tryRate(middle);
         }
+        const double best = highestMet();
         out() << "saturation: " << best << " reads/s with p99 <= 10 ms" << Qt::endl;
     } catch (const vorna::db::DbError& e) {
         QTextStream(stderr) << "bench-stations: " << e.message() << Qt::endl;
