@@ -162,11 +162,20 @@ QString prewarm(const Location& where)
 }
 
 // ---------------------------------------------------------------------------------------------
+// Reads a station makes back to back before the common start. PostgreSQL plans a prepared
+// statement afresh, with the values bound, for each of its first five executions, and only then
+// settles on one generic plan; planning the history's statement of ten parts takes several
+// milliseconds (tens on a busy machine). These first reads are what a station pays once after
+// it connects; they are timed and reported apart from the goal, which is about a station that
+// has been open for a while.
+constexpr int kFirstReads = 6;
+
 // A station: reads on a fixed schedule from the common start, one read per interval, the first
 // one at its own phase so that the stations' reads are spread over the interval. A read that
-// comes due while the one before still runs starts as soon as it ends (its lateness is kept).
-// Prints "L <read us> <late us>" per read, "E <message>" per failed read, and a last line
-// "done <reads> <errors>".
+// comes due while the one before still runs starts as soon as it ends (its lateness is kept);
+// a read not started by the end of the round is not made, so that a machine that does not keep
+// up reads less than asked. Prints "F <read us>" per first read, "L <read us> <late us>" per
+// read, "E <message>" per failed read, and a last line "done <reads> <errors>".
 int runStation(const Location& where, qint64 labels, int index, int stations, double intervalMs,
                qint64 startNs, qint64 endNs, quint64 seed)
 {
@@ -186,30 +195,35 @@ int runStation(const Location& where, qint64 labels, int index, int stations, do
     const qint64 intervalNs = qint64(intervalMs * 1e6);
     qint64 due = startNs + intervalNs * index / stations;
     qsizetype sink = 0;
-    // One read before the start, untimed: a station that has been open for a while has its
-    // statements prepared on the server.
-    try {
-        vorna::label::openLoteEntrada(lote, vorna::plantgen::boxNumber(1 + qint64(rng() % quint64(labels))));
+    // Lookup plus history of a random existing box number, as the screen reads them.
+    const auto read = [&] {
+        const QString box = vorna::plantgen::boxNumber(1 + qint64(rng() % quint64(labels)));
+        vorna::label::openLoteEntrada(lote, box);
         sink += readAll(lote);
+        if (lote.isEmpty())
+            throw std::runtime_error("no label with box number " + box.toStdString());
         vorna::label::openOperacoes(operacoes, lote.fieldByName(QStringLiteral("NUMERO_CAIXA")).asString());
         sink += readAll(operacoes);
-    } catch (const vorna::db::DbError& e) {
-        o << "E warming up: " << e.message().simplified() << '\n';
+    };
+    for (int k = 0; k < kFirstReads; ++k) {
+        try {
+            const qint64 begin = nowNs();
+            read();
+            o << "F " << (nowNs() - begin) / 1000 << '\n';
+        } catch (const vorna::db::DbError& e) {
+            o << "E first reads: " << e.message().simplified() << '\n';
+        } catch (const std::exception& e) {
+            o << "E first reads: " << QString::fromLocal8Bit(e.what()) << '\n';
+        }
     }
     for (; due < endNs; due += intervalNs) {
         sleepUntilNs(due);
-        const QString box = vorna::plantgen::boxNumber(1 + qint64(rng() % quint64(labels)));
         const qint64 begin = nowNs();
+        if (begin >= endNs)
+            break;
         try {
-            vorna::label::openLoteEntrada(lote, box);
-            sink += readAll(lote);
-            if (lote.isEmpty())
-                throw std::runtime_error("no label with box number " + box.toStdString());
-            vorna::label::openOperacoes(operacoes,
-                                        lote.fieldByName(QStringLiteral("NUMERO_CAIXA")).asString());
-            sink += readAll(operacoes);
-            const qint64 end = nowNs();
-            o << "L " << (end - begin) / 1000 << ' ' << (begin - due) / 1000 << '\n';
+            read();
+            o << "L " << (nowNs() - begin) / 1000 << ' ' << (begin - due) / 1000 << '\n';
             ++reads;
         } catch (const vorna::db::DbError& e) {
             o << "E " << e.message().simplified() << '\n';
@@ -317,7 +331,7 @@ int runWriter(const Location& where, qint64 labels, double intervalMs, qint64 st
 struct Child
 {
     std::unique_ptr<QProcess> process;
-    std::vector<double> readMs, lateMs;
+    std::vector<double> readMs, lateMs, firstMs;
     int reads = 0, errors = 0;
     bool finished = false;
     QStringList messages;
@@ -331,6 +345,8 @@ void gather(Child& c)
             const QList<QByteArray> f = line.split(' ');
             c.readMs.push_back(f.value(1).toDouble() / 1000.0);
             c.lateMs.push_back(f.value(2).toDouble() / 1000.0);
+        } else if (line.startsWith("F ")) {
+            c.firstMs.push_back(line.mid(2).toDouble() / 1000.0);
         } else if (line.startsWith("E ")) {
             c.messages << QString::fromUtf8(line.mid(2));
         } else if (line.startsWith("done ")) {
@@ -351,7 +367,8 @@ struct Figures
     double rate = 0; // reads per second done
     double median = 0, p99 = 0, max = 0;
     double lateP99 = 0;
-    int reads = 0, errors = 0, lost = 0; // lost: stations that did not finish
+    double firstMedian = 0, firstP99 = 0, firstMax = 0; // the stations' first reads
+    int reads = 0, errors = 0, lost = 0;                // lost: stations that did not finish
     QString loadBefore, loadAfter;
     // the writer's
     int writes = 0, writeErrors = 0;
@@ -368,8 +385,9 @@ QStringList commonArgs(const QCommandLineParser& parser)
 Figures runRound(const QCommandLineParser& parser, int stations, double intervalMs, int seconds, bool writer,
                  double writeIntervalMs, quint64 seed)
 {
-    // Connecting 33 processes on a busy machine takes a while: the common start leaves time.
-    const qint64 start = nowNs() + qint64(3e9);
+    // Connecting 33 processes and their first reads on a busy machine take a while: the common
+    // start leaves time.
+    const qint64 start = nowNs() + qint64(10e9);
     const qint64 end = start + qint64(seconds) * 1'000'000'000;
     const QString program = QCoreApplication::applicationFilePath();
     std::vector<Child> children(size_t(stations + (writer ? 1 : 0)));
@@ -395,7 +413,7 @@ Figures runRound(const QCommandLineParser& parser, int stations, double interval
         gather(c);
     }
     f.loadAfter = loadAverage();
-    std::vector<double> all, late, writes;
+    std::vector<double> all, late, writes, first;
     for (int k = 0; k < int(children.size()); ++k) {
         Child& c = children[size_t(k)];
         for (const QString& m : c.messages.mid(0, 3))
@@ -407,6 +425,7 @@ Figures runRound(const QCommandLineParser& parser, int stations, double interval
         if (k < stations) {
             all.insert(all.end(), c.readMs.begin(), c.readMs.end());
             late.insert(late.end(), c.lateMs.begin(), c.lateMs.end());
+            first.insert(first.end(), c.firstMs.begin(), c.firstMs.end());
             f.reads += c.reads;
             f.errors += c.errors;
         } else {
@@ -421,6 +440,9 @@ Figures runRound(const QCommandLineParser& parser, int stations, double interval
     f.p99 = percentile(all, 0.99);
     f.max = percentile(all, 1.0);
     f.lateP99 = percentile(late, 0.99);
+    f.firstMedian = percentile(first, 0.5);
+    f.firstP99 = percentile(first, 0.99);
+    f.firstMax = percentile(first, 1.0);
     f.writeMedian = percentile(writes, 0.5);
     f.writeP99 = percentile(writes, 0.99);
     return f;
@@ -443,6 +465,15 @@ void report(const QString& what, const Figures& f, bool writer)
                  .arg(f.lateP99, 0, 'f', 1)
                  .arg(f.loadBefore, f.loadAfter)
                  .arg(f.goalMet() ? QStringLiteral("met") : QStringLiteral("MISSED"))
+          << Qt::endl;
+    out() << QStringLiteral(
+                 "%1 | each station's first %2 reads after connecting (not in the goal): ms median %3 "
+                 "p99 %4 max %5")
+                 .arg(QString(), -28)
+                 .arg(kFirstReads)
+                 .arg(f.firstMedian, 0, 'f', 2)
+                 .arg(f.firstP99, 0, 'f', 2)
+                 .arg(f.firstMax, 0, 'f', 1)
           << Qt::endl;
     if (writer)
         out() << QStringLiteral("%1 | writer: %2 transactions, %3 errors, ms median %4 p99 %5")
