@@ -95,8 +95,10 @@ int main(int argc, char** argv)
                                      QStringLiteral("n"), QStringLiteral("1"));
     const QCommandLineOption language(
         QStringLiteral("language"),
-        QStringLiteral("Interface language: 1 Portuguese, 2 Spanish, 3 English (default 1)."),
-        QStringLiteral("n"), QStringLiteral("1"));
+        QStringLiteral(
+            "Interface language: 1 or pt Portuguese, 2 or es Spanish, 3 or en English (default 1); "
+            "any other number is passed on as it is."),
+        QStringLiteral("n|pt|es|en"), QStringLiteral("1"));
     const QCommandLineOption modulePath(
         QStringLiteral("module"),
         QStringLiteral("The module to load (default: libvorna_label.so beside this program or in ../lib)."),
@@ -130,9 +132,14 @@ int main(int argc, char** argv)
     const double companyCode = parser.value(company).toDouble(&ok);
     if (!ok)
         return fail(QStringLiteral("--company needs a number, not %1").arg(parser.value(company)), 2);
-    const int languageNumber = parser.value(language).toInt(&ok);
-    if (!ok)
-        return fail(QStringLiteral("--language needs a number, not %1").arg(parser.value(language)), 2);
+    // The session row holds the dispatcher's number.
+    const QStringList languageCodes{QStringLiteral("pt"), QStringLiteral("es"), QStringLiteral("en")};
+    int languageNumber = int(languageCodes.indexOf(parser.value(language).toLower())) + 1;
+    if (languageNumber == 0)
+        languageNumber = parser.value(language).toInt(&ok);
+    if (languageNumber == 0 && !ok)
+        return fail(
+            QStringLiteral("--language needs a number or pt, es, en, not %1").arg(parser.value(language)), 2);
 
     // The session rows say where the database is, a plant folder as an absolute path; the
     // password stays out of them.

@@ -7,6 +7,25 @@
 
 namespace vorna::screenshots {
 
+namespace {
+int g_language = 1;
+} // namespace
+
+int language()
+{
+    return g_language;
+}
+
+void setLanguage(int language)
+{
+    g_language = language;
+}
+
+QString sample(const char* portuguese, const char* spanish, const char* english)
+{
+    return QString::fromUtf8(g_language == 2 ? spanish : g_language == 3 ? english : portuguese);
+}
+
 bool Camera::take(QWidget* window, const QString& name)
 {
     const bool wasVisible = window->isVisible();

@@ -29,6 +29,12 @@ private:
     int m_failed = 0;
 };
 
+// The language the pictures are taken in (1 Portuguese, 2 Spanish, 3 English), and a sample
+// text of the pictures (not one of the module's texts) in it.
+int language();
+void setLanguage(int language);
+QString sample(const char* portuguese, const char* spanish, const char* english);
+
 // One function per window: it builds the window in each state worth seeing and takes it.
 using Shot = void (*)(Camera&);
 

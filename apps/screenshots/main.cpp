@@ -7,6 +7,7 @@
 #include "camera.h"
 #include "database.h"
 #include "module_format.h"
+#include "module_translations.h"
 #include "plantdb.h"
 #include "query.h"
 #include "recording_output.h"
@@ -230,13 +231,40 @@ int main(int argc, char** argv)
     QCommandLineParser options;
     options.setApplicationDescription(QStringLiteral("Saves pictures of the module's windows."));
     options.addHelpOption();
+    const QString pictures = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
     const QCommandLineOption out(
-        QStringLiteral("out"), QStringLiteral("Folder for the PNG files."), QStringLiteral("dir"),
-        QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots")).absolutePath());
-    options.addOption(out);
+        QStringLiteral("out"),
+        QStringLiteral("Folder for the PNG files (default %1, in another language its es or en folder).")
+            .arg(QDir(pictures).absolutePath()),
+        QStringLiteral("dir"));
+    const QCommandLineOption languageOption(
+        QStringLiteral("language"),
+        QStringLiteral(
+            "Language of the windows: pt (Portuguese, the default), es (Spanish) or en (English)."),
+        QStringLiteral("pt|es|en"), QStringLiteral("pt"));
+    options.addOptions({out, languageOption});
     options.process(app);
 
-    QDir folder(options.value(out));
+    // The host's numbers are taken too.
+    const QString code = options.value(languageOption).toLower();
+    const QStringList codes{QStringLiteral("pt"), QStringLiteral("es"), QStringLiteral("en")};
+    const QStringList numbers{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
+    int language = int(codes.indexOf(code)) + 1;
+    if (language == 0)
+        language = int(numbers.indexOf(code)) + 1;
+    if (language == 0) {
+        QTextStream(stderr) << "--language takes pt, es or en, not " << options.value(languageOption)
+                            << Qt::endl;
+        return 2;
+    }
+    // The module's texts and Qt's, as the language dispatcher installs them.
+    vorna::session::ModuleTranslations translations;
+    translations.setLanguage(language);
+    setLanguage(language);
+
+    QDir folder(options.isSet(out) ? options.value(out)
+                : language == 1    ? QDir(pictures).absolutePath()
+                                   : QDir(pictures).absoluteFilePath(codes.at(language - 1)));
     if (!folder.mkpath(QStringLiteral("."))) {
         QTextStream(stderr) << "cannot create " << folder.path() << Qt::endl;
         return 1;

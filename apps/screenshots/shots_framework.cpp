@@ -2,6 +2,7 @@
 #include "U_ImpressaoEtiquetasMensagem.h"
 #include "camera.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 
 namespace vorna::screenshots {
@@ -14,8 +15,8 @@ class TF_Example : public TF_Single_Form5
 public:
     TF_Example()
     {
-        setWindowTitle(QStringLiteral("Exemplo"));
-        auto* text = new QLabel(QStringLiteral("Área da tela"));
+        setWindowTitle(sample("Exemplo", "Ejemplo", "Example"));
+        auto* text = new QLabel(sample("Área da tela", "Área de la pantalla", "Screen area"));
         text->setAlignment(Qt::AlignCenter);
         addClientWidget(text);
     }
@@ -32,18 +33,26 @@ void shootSingleForm5(Camera& camera)
 void shootMessageWindow(Camera& camera)
 {
     TF_ImpressaoEtiquetasMensagem window;
+    // The label screen's messages, as it says them in the active language.
+    const auto screenText = [](const char* context, const char* text) {
+        return QCoreApplication::translate(context, text);
+    };
     const struct
     {
         const char* name;
         QString message;
         bool sim, nao;
     } messages[] = {
-        {"codigo_invalido", QStringLiteral("Código de barra inválido !"), false, false},
-        {"caixa_nao_localizada", QStringLiteral("Caixa não localizada !"), false, false},
-        {"porta_leitor", QStringLiteral("Não foi possível iniciar o leitor na porta: COM1"), false, false},
-        {"sem_historico_enderecamento", QStringLiteral("Etiqueta sem Histórico de Endereçamento!"), false,
+        {"codigo_invalido", screenText("TF_ConsultaEtiqueta", "Código de barra inválido !"), false, false},
+        {"caixa_nao_localizada", screenText("TF_ConsultaEtiqueta", "Caixa não localizada !"), false, false},
+        {"porta_leitor",
+         screenText("TF_ConsultaEtiqueta", "Não foi possível iniciar o leitor na porta: ") +
+             QStringLiteral("COM1"),
+         false, false},
+        {"sem_historico_enderecamento",
+         screenText("TF_ConsultaEtiquetaEnderecamento", "Etiqueta sem Histórico de Endereçamento!"), false,
          false},
-        {"sim_ok_nao", QStringLiteral("Confirma?"), true, true},
+        {"sim_ok_nao", sample("Confirma?", "¿Confirma?", "Confirm?"), true, true},
     };
     for (const auto& m : messages) {
         window.Label1->clear();

@@ -70,6 +70,12 @@ void TF_Single_Form5::BeforeDestruction()
     guarded(this, [this] { FormDestroy(this); });
 }
 
+void TF_Single_Form5::retranslate()
+{
+    TF_Global_Form5::retranslate();
+    Ui::TF_Single_Form5::retranslateUi(this);
+}
+
 void TF_Single_Form5::FormCreate(QObject*)
 {
     vorna::app::Application::processMessages();

@@ -53,6 +53,7 @@ public:
 protected:
     void AfterConstruction() final;
     void BeforeDestruction() final;
+    void retranslate() override;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -33,6 +33,7 @@ void TF_Global_Form5::construct()
     if (m_constructed)
         return;
     m_constructed = true;
+    m_ownTitle = windowTitle();
     if (m_fixedBorder)
         setFixedSize(size());
     AfterConstruction();
@@ -91,6 +92,25 @@ bool TF_Global_Form5::event(QEvent* event)
         break;
     }
     return QDialog::event(event);
+}
+
+void TF_Global_Form5::retranslate()
+{
+    Ui::TF_Global_Form5::retranslateUi(this);
+}
+
+void TF_Global_Form5::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        // Before the creation step nobody else has had the window yet.
+        const QString title = windowTitle();
+        const bool callersTitle = m_constructed && title != m_ownTitle;
+        retranslate();
+        m_ownTitle = windowTitle();
+        if (callersTitle)
+            setWindowTitle(title);
+    }
+    QDialog::changeEvent(event);
 }
 
 void TF_Global_Form5::showEvent(QShowEvent* event)

@@ -62,8 +62,15 @@ protected:
     // A single fixed border: the window keeps the size its layout gave it. On by default.
     void setFixedBorder(bool fixed) { m_fixedBorder = fixed; }
 
+    // Sets every text of the window again in the active language, when it changes
+    // (QEvent::LanguageChange): the layouts' texts, base first, then those the window sets in
+    // code. A descendant with a layout or texts of its own overrides it and calls the base's
+    // version first. A title that a caller gave the window in place of its layout's stays.
+    virtual void retranslate();
+
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void construct();
@@ -74,6 +81,8 @@ private:
     bool m_destructed = false;
     bool m_fixedBorder = true;
     QMetaObject::Connection m_parentWatch;
+    // The title as the window's own texts last set it; another one is a caller's.
+    QString m_ownTitle;
 };
 
 // Owns a window of this family and frees it with its destruction step.

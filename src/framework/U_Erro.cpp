@@ -110,9 +110,11 @@ void execFragmentAsOne(Fragment f)
 }
 
 // What the operator reads when the link to the server is gone: the plant catalogue's own
-// wording, which cannot be read over that link.
-const QString kSemComunicacao =
-    QStringLiteral("Sem comunicação com o banco de dados. Verifique a rede e tente novamente.");
+// wording, which cannot be read over that link, in the active language.
+QString semComunicacao()
+{
+    return TF_Erro::tr("Sem comunicação com o banco de dados. Verifique a rede e tente novamente.");
+}
 
 bool linkLost(const std::exception& e)
 {
@@ -138,7 +140,7 @@ bool soundsLikeLostLink(const QString& text)
 TF_Erro::TF_Erro(QWidget* parent, Contents contents) : QDialog(parent), Ui::TF_Erro()
 {
     setObjectName(QStringLiteral("TF_Erro"));
-    setWindowTitle(QStringLiteral("Mensagem"));
+    setWindowTitle(tr("Mensagem"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(479, 208);
     if (contents == Contents::Now)
@@ -196,6 +198,16 @@ void TF_Erro::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
+void TF_Erro::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        if (m_hasContents)
+            Ui::TF_Erro::retranslateUi(this);
+        setWindowTitle(tr("Mensagem"));
+    }
+    QDialog::changeEvent(event);
+}
+
 TF_Erro::~TF_Erro()
 {
     if (F_Erro == this)
@@ -233,7 +245,7 @@ void TF_Erro::translateOrdinary(const QString& text, bool lostLink)
     sMensagemTecnica = text;
     // For a lost link, asking the catalogue would only try the link once more and keep the
     // operator waiting for it.
-    QString shown = lostLink ? kSemComunicacao : operatorMessage(text);
+    QString shown = lostLink ? semComunicacao() : operatorMessage(text);
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r"));
     Memo1->setPlainText(shown.replace(lineBreak, QStringLiteral("\n")));
     Memo1->moveCursor(QTextCursor::Start);
@@ -264,7 +276,7 @@ QString TF_Erro::operatorMessage(const QString& text)
     } catch (const std::exception& e) {
         // The catalogue is out of reach: a link that went is said as the catalogue says it;
         // anything else shows its own text, so that the operator still learns what failed.
-        return linkLost(e) || soundsLikeLostLink(text) ? kSemComunicacao : text;
+        return linkLost(e) || soundsLikeLostLink(text) ? semComunicacao() : text;
     } catch (...) {
         return text;
     }
@@ -320,8 +332,8 @@ QString TF_Erro::technicalInformation() const
     QString shown;
     for (const QString& line : lines)
         shown += line + QStringLiteral("\r\n");
-    const QStringList entries = {QStringLiteral("****** Mensagem Exibida ******"), shown, QString(),
-                                 QStringLiteral("****** Mensagem Técnica ******"), sMensagemTecnica};
+    const QStringList entries = {tr("****** Mensagem Exibida ******"), shown, QString(),
+                                 tr("****** Mensagem Técnica ******"), sMensagemTecnica};
     QString text;
     for (const QString& entry : entries)
         text += entry + QStringLiteral("\r\n");

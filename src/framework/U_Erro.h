@@ -70,6 +70,8 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // A change of language sets the window's texts again; the message shown stays as it is.
+    void changeEvent(QEvent* event) override;
 
 private:
     void makeContents();

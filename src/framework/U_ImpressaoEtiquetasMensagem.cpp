@@ -118,6 +118,13 @@ void TF_ImpressaoEtiquetasMensagem::showEvent(QShowEvent* event)
     guarded(this, [this] { FormShow(this); });
 }
 
+void TF_ImpressaoEtiquetasMensagem::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        Ui::TF_ImpressaoEtiquetasMensagem::retranslateUi(this);
+    QDialog::changeEvent(event);
+}
+
 void TF_ImpressaoEtiquetasMensagem::focusFirstAnswer()
 {
     // Enter and Space answer with the focused button: the first visible one in tab order.

@@ -45,6 +45,9 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // A change of language sets the answers' captions again; the title and the message are
+    // the caller's.
+    void changeEvent(QEvent* event) override;
 
 private:
     void focusFirstAnswer();

@@ -66,8 +66,15 @@ constexpr double kFooterHeight = 5.0;
 constexpr double kLineLength = 202.1;
 constexpr double kDescricaoLeft = 108.0;
 constexpr double kDescricaoWidth = 85.5;
-const QString kTitle = QStringLiteral("Relação Inconsistências Contabilização");
-const QString kBranding = QStringLiteral("Vorna - Gestão Industrial");
+// Printed in the language active at printing.
+QString title()
+{
+    return TF_ProcessarContabilizacaoInconsistencia::tr("Relação Inconsistências Contabilização");
+}
+QString branding()
+{
+    return TF_ProcessarContabilizacaoInconsistencia::tr("Vorna - Gestão Industrial");
+}
 
 struct Row
 {
@@ -174,15 +181,23 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     Q_Inconsistencia->setObjectName(QStringLiteral("Q_Inconsistencia"));
     Q_Inconsistencia->setDatabaseName(QStringLiteral("Data_Base"));
     Q_Inconsistencia->loadSql(QStringLiteral(":/framework/Q_Inconsistencia.sql"));
-    DS_Inconsistencia = new vorna::widgets::QueryModel(
-        *Q_Inconsistencia,
+    // The titles are the window's texts, shown in the active language.
+    DS_Inconsistencia = new vorna::widgets::TranslatedQueryModel(
+        "TF_ProcessarContabilizacaoInconsistencia", *Q_Inconsistencia,
         {
-            {QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("Empresa"), 76},
-            {QStringLiteral("DATA"), QStringLiteral("Data"), 74},
-            {QStringLiteral("CHAVE"), QStringLiteral("Chave"), 69},
-            {QStringLiteral("ESPECIE"), QStringLiteral("Espécie"), 126},
-            {QStringLiteral("DOCUMENTO"), QStringLiteral("Documento"), 146},
-            {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 0}, // the rest of the width
+            {QStringLiteral("CODIGO_EMPRESA"),
+             QStringLiteral(QT_TRANSLATE_NOOP("TF_ProcessarContabilizacaoInconsistencia", "Empresa")), 76},
+            {QStringLiteral("DATA"),
+             QStringLiteral(QT_TRANSLATE_NOOP("TF_ProcessarContabilizacaoInconsistencia", "Data")), 74},
+            {QStringLiteral("CHAVE"),
+             QStringLiteral(QT_TRANSLATE_NOOP("TF_ProcessarContabilizacaoInconsistencia", "Chave")), 69},
+            {QStringLiteral("ESPECIE"),
+             QStringLiteral(QT_TRANSLATE_NOOP("TF_ProcessarContabilizacaoInconsistencia", "Espécie")), 126},
+            {QStringLiteral("DOCUMENTO"),
+             QStringLiteral(QT_TRANSLATE_NOOP("TF_ProcessarContabilizacaoInconsistencia", "Documento")), 146},
+            {QStringLiteral("DESCRICAO"),
+             QStringLiteral(QT_TRANSLATE_NOOP("TF_ProcessarContabilizacaoInconsistencia", "Descrição")),
+             0}, // the rest of the width
         },
         {[](double value) { return vorna::session::formatNumber(value); }, &vorna::session::dateToStr}, this);
     DS_Inconsistencia->setObjectName(QStringLiteral("DS_Inconsistencia"));
@@ -216,9 +231,23 @@ TF_ProcessarContabilizacaoInconsistencia::~TF_ProcessarContabilizacaoInconsisten
 void TF_ProcessarContabilizacaoInconsistencia::readHeaderTexts()
 {
     sEmpresaContabil = vorna::session::NomeEmpresa(vorna::session::EmpresaAtual());
-    const QString from = vorna::session::dateToStr(vorna::session::DataHoraServidor().date());
-    const QString to = vorna::session::dateToStr(vorna::session::DataHoraServidor().date());
-    sPeriodoContabil = from + QStringLiteral(" a ") + to;
+    m_periodoDe = vorna::session::dateToStr(vorna::session::DataHoraServidor().date());
+    m_periodoAte = vorna::session::dateToStr(vorna::session::DataHoraServidor().date());
+    setPeriodo();
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::setPeriodo()
+{
+    sPeriodoContabil = tr("%1 a %2", "period: from day, to day").arg(m_periodoDe, m_periodoAte);
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::retranslate()
+{
+    TF_Single_Form5::retranslate();
+    Ui::TF_ProcessarContabilizacaoInconsistencia::retranslateUi(this);
+    DS_Inconsistencia->retranslate();
+    updateFooter();
+    setPeriodo();
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::FormCreate(QObject* sender)
@@ -235,7 +264,7 @@ void TF_ProcessarContabilizacaoInconsistencia::FormShow(QObject* sender)
 QString TF_ProcessarContabilizacaoInconsistencia::footerText() const
 {
     // The whole result, also the rows the grid has not been handed yet.
-    return QStringLiteral("Total:") + QLocale().toString(DS_Inconsistencia->recordCount());
+    return tr("Total:") + QLocale().toString(DS_Inconsistencia->recordCount());
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::updateFooter()
@@ -260,12 +289,12 @@ void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick(QObject*)
     }
     // No printer on this workstation: the same report as a file the operator can print
     // elsewhere.
-    const QString question = QStringLiteral("Nenhuma impressora está instalada neste computador.\n"
-                                            "Deseja salvar o relatório em um arquivo PDF?");
+    const QString question = tr("Nenhuma impressora está instalada neste computador.\n"
+                                "Deseja salvar o relatório em um arquivo PDF?");
     if (!vorna::app::question(this, windowTitle(), question))
         return;
-    const QString path = vorna::app::saveFileName(
-        this, windowTitle(), QStringLiteral("InconsistenciasContabeis.pdf"), QStringLiteral("PDF (*.pdf)"));
+    const QString path = vorna::app::saveFileName(this, windowTitle(), tr("InconsistenciasContabeis.pdf"),
+                                                  QStringLiteral("PDF (*.pdf)"));
     if (path.isEmpty())
         return;
     writeReportPdf(path);
@@ -275,7 +304,7 @@ void TF_ProcessarContabilizacaoInconsistencia::writeReportPdf(const QString& pat
 {
     QPdfWriter pdf(path);
     pdf.setResolution(600);
-    pdf.setTitle(report::kTitle);
+    pdf.setTitle(report::title());
     pdf.setCreator(QStringLiteral("Vorna"));
     printReport(pdf);
 }
@@ -288,7 +317,7 @@ void TF_ProcessarContabilizacaoInconsistencia::printReport(QPagedPaintDevice& de
     RelatorioBeforePrint(this);
 
     Painter out(device);
-    const QFont title = out.font(14, true);
+    const QFont titleFont = out.font(14, true);
     const QFont headerFont = out.font(9, false, true);
     const QFont columnFont = out.font(8);
     const QFont footerFont = out.font(9);
@@ -302,29 +331,41 @@ void TF_ProcessarContabilizacaoInconsistencia::printReport(QPagedPaintDevice& de
         if (page > 0 && !device.newPage())
             throw std::runtime_error("The report could not start a new page");
         ++page;
-        out.text(99.7, 11.4, 97.1, kTitle, title, Qt::AlignRight);
+        out.text(99.7, 11.4, 97.1, report::title(), titleFont, Qt::AlignRight);
         out.line(18.3);
-        out.text(0.8, 20.6, 0, QStringLiteral("Empresa:"), headerFont);
+        out.text(0.8, 20.6, 0, tr("Empresa:"), headerFont);
         out.text(15.6, 20.6, 113.2, pplbEmpresa, headerFont);
-        out.text(2.1, 25.4, 0, QStringLiteral("Período:"), headerFont);
+        out.text(2.1, 25.4, 0, tr("Período:"), headerFont);
         out.text(15.6, 25.4, 67.7, pplbPeriodo, headerFont);
         out.line(32.8);
+        // The grid's titles; the company's column is narrower on paper and has its own.
         const struct
         {
             double left;
-            const char* caption;
-        } headings[] = {{0.8, "Empresa"},  {13.2, "Data"},      {40.2, "Chave"},
-                        {49.5, "Espécie"}, {86.5, "Documento"}, {108.0, "Descrição"}};
+            struct
+            {
+                const char* source;
+                const char* comment;
+            } caption;
+        } headings[] = {
+            {0.8, QT_TRANSLATE_NOOP3("TF_ProcessarContabilizacaoInconsistencia", "Empresa",
+                                     "printed column heading, 12 mm wide")},
+            {13.2, QT_TRANSLATE_NOOP3("TF_ProcessarContabilizacaoInconsistencia", "Data", "")},
+            {40.2, QT_TRANSLATE_NOOP3("TF_ProcessarContabilizacaoInconsistencia", "Chave", "")},
+            {49.5, QT_TRANSLATE_NOOP3("TF_ProcessarContabilizacaoInconsistencia", "Espécie", "")},
+            {86.5, QT_TRANSLATE_NOOP3("TF_ProcessarContabilizacaoInconsistencia", "Documento", "")},
+            {108.0, QT_TRANSLATE_NOOP3("TF_ProcessarContabilizacaoInconsistencia", "Descrição", "")},
+        };
         for (const auto& h : headings)
-            out.text(h.left, 33.3, 0, QString::fromUtf8(h.caption), columnFont);
+            out.text(h.left, 33.3, 0, tr(h.caption.source, h.caption.comment), columnFont);
         out.line(37.3);
 
         const double footerTop = kPageHeight - kFooterHeight;
         out.line(footerTop);
-        out.text(0, footerTop + 0.5, 52.7, kBranding, footerFont);
-        out.text(138.4, footerTop + 0.5, 0, QStringLiteral("Emissão:"), footerFont);
+        out.text(0, footerTop + 0.5, 52.7, report::branding(), footerFont);
+        out.text(138.4, footerTop + 0.5, 0, tr("Emissão:"), footerFont);
         out.text(153.7, footerTop + 0.5, 16.4, emissao, footerFont);
-        out.text(178.9, footerTop + 0.5, 0, QStringLiteral("Pag.:"), footerFont);
+        out.text(178.9, footerTop + 0.5, 0, tr("Pag.:"), footerFont);
         out.text(195.0, footerTop + 0.5, 1.9, QString::number(page), footerFont, Qt::AlignRight);
         y = kHeaderHeight;
     };

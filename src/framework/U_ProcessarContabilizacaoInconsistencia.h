@@ -3,6 +3,7 @@
 #include "C_Form5.h"
 #include "query.h"
 #include "query_model.h"
+#include "translated_query_model.h"
 #include "ui_U_ProcessarContabilizacaoInconsistencia.h"
 
 #include <QString>
@@ -27,7 +28,7 @@ public:
     // Every recorded inconsistency, by date, then kind; opened with the window.
     vorna::db::Query* Q_Inconsistencia = nullptr;
     // The grid's rows: DS_Inconsistencia shows Q_Inconsistencia's rows.
-    vorna::widgets::QueryModel* DS_Inconsistencia = nullptr;
+    vorna::widgets::TranslatedQueryModel* DS_Inconsistencia = nullptr;
 
     // The report's company and period lines.
     QString sEmpresaContabil;
@@ -47,11 +48,20 @@ public:
     // The footer text of the count, as the grid shows it under the company column.
     QString footerText() const;
 
+protected:
+    // The layout's texts, the column titles, the footer and the period line.
+    void retranslate() override;
+
 private:
     // The current company's name and the server's day twice; throws when one cannot be read.
     void readHeaderTexts();
     void printReport(QPagedPaintDevice& device);
     void updateFooter();
+    // The period line from the two days read with the window.
+    void setPeriodo();
+
+    QString m_periodoDe;
+    QString m_periodoAte;
 };
 
 // The module-level reference: the window of the accounting failure being handled.

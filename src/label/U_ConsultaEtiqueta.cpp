@@ -145,7 +145,7 @@ TF_ConsultaEtiqueta::TF_ConsultaEtiqueta(QWidget* parent) : TF_Single_Form5(pare
     setObjectName(QStringLiteral("F_ConsultaEtiqueta"));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
 
-    B_Sair->setText(QStringLiteral("<F10> &Sair"));
+    B_Sair->setText(tr("<F10> &Sair"));
     B_Sair->setMinimumWidth(90);
     B_Sair->setMaximumWidth(90);
     addToolBarWidget(Panel_Separator_2);
@@ -278,6 +278,13 @@ int TF_ConsultaEtiqueta::execModal()
     return result;
 }
 
+void TF_ConsultaEtiqueta::retranslate()
+{
+    TF_Single_Form5::retranslate();
+    Ui::TF_ConsultaEtiqueta::retranslateUi(this);
+    B_Sair->setText(tr("<F10> &Sair"));
+}
+
 void TF_ConsultaEtiqueta::colorirCodBar(const QColor& colour)
 {
     setColour(edtCodBar, QPalette::Base, colour);
@@ -334,8 +341,8 @@ void TF_ConsultaEtiqueta::configurarLeitor()
     ComPort2->loadSettings(QLatin1String(kPortIni), QLatin1String(kPortSection));
     if (!ComPort2->open()) {
         F_ImpressaoEtiquetasMensagem->Label1->clear();
-        F_ImpressaoEtiquetasMensagem->Panel1->setText(
-            QStringLiteral("Não foi possível iniciar o leitor na porta: ") + ComPort2->port());
+        F_ImpressaoEtiquetasMensagem->Panel1->setText(tr("Não foi possível iniciar o leitor na porta: ") +
+                                                      ComPort2->port());
         F_ImpressaoEtiquetasMensagem->SpeedButton2->hide();
         F_ImpressaoEtiquetasMensagem->SpeedButton3->hide();
         if (!F_ImpressaoEtiquetasMensagem->isVisible())
@@ -587,14 +594,14 @@ void TF_ConsultaEtiqueta::ProcessarLeitura()
             *Q_ParametoCodigoBarras, DadosEntrada, vorna::session::EmpresaAtual());
         numero_caixa = lida.numeroCaixa;
         if (!lida.isValid()) {
-            mostrarMensagem(QString::fromUtf8(vorna::label::kCodigoBarraInvalido));
+            mostrarMensagem(tr(vorna::label::kCodigoBarraInvalido));
             return;
         }
         edtCodBar->setText(numero_caixa);
         vorna::label::openLoteEntrada(*Q_LoteEntrada, vorna::label::trimBoxNumber(numero_caixa));
         if (Q_LoteEntrada->isEmpty()) {
             edtCodBar->clear();
-            mostrarMensagem(QStringLiteral("Caixa não localizada !"));
+            mostrarMensagem(tr("Caixa não localizada !"));
             return;
         }
         SomOK();
@@ -632,7 +639,7 @@ void TF_ConsultaEtiqueta::ComDataPacket2Packet(const QString& packet)
     DadosEntrada = vorna::label::trimBoxNumber(packet);
     CarregarParametroCodigoBarras(QString(), int(DadosEntrada.size()));
     if (Q_ParametoCodigoBarras->isEmpty()) {
-        vorna::app::information(this, windowTitle(), QStringLiteral("Códio de Barras não parametrizado!"));
+        vorna::app::information(this, windowTitle(), tr("Códio de Barras não parametrizado!"));
         return;
     }
     PausarLeitor();
@@ -648,5 +655,5 @@ void TF_ConsultaEtiqueta::ComDataPacket2Packet(const QString& packet)
 
 void TF_ConsultaEtiqueta::ComPort2Lost(const QString&)
 {
-    mostrarMensagem(QStringLiteral("Leitor desconectado da porta: ") + ComPort2->port());
+    mostrarMensagem(tr("Leitor desconectado da porta: ") + ComPort2->port());
 }

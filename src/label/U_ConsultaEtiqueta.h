@@ -117,6 +117,10 @@ public:
     // exec() that keeps count of the modal waits.
     int execModal();
 
+protected:
+    // The layout's texts and the exit button's caption with its function key.
+    void retranslate() override;
+
 private:
     void codBarEvent(QEvent* event);
     void enderecoEvent(QEvent* event);

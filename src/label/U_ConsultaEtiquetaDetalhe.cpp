@@ -6,6 +6,7 @@
 #include "query.h"
 #include "query_grid.h"
 #include "query_model.h"
+#include "translated_query_model.h"
 
 TF_ConsultaEtiquetaDetalhe::TF_ConsultaEtiquetaDetalhe(QWidget* parent) : TF_Single_Form5(parent)
 {
@@ -21,13 +22,17 @@ TF_ConsultaEtiquetaDetalhe::TF_ConsultaEtiquetaDetalhe(QWidget* parent) : TF_Sin
         Q_LoteEntradaDetalheAfterOpen(dataSet);
     };
 
-    DS_LoteEntradaDetalhe = new vorna::widgets::QueryModel(
-        *Q_LoteEntradaDetalhe,
+    DS_LoteEntradaDetalhe = new vorna::widgets::TranslatedQueryModel(
+        "TF_ConsultaEtiquetaDetalhe", *Q_LoteEntradaDetalhe,
         {
-            {QStringLiteral("DATA_ABATE"), QStringLiteral("Data Abate"), 105},
-            {QStringLiteral("LOTE_RECEPCAO"), QStringLiteral("Lote/Recepção"), 102},
-            {QStringLiteral("PROCEDENCIA"), QStringLiteral("Procedência"), 247},
-            {QStringLiteral("PESO"), QStringLiteral("Peso"), 82},
+            {QStringLiteral("DATA_ABATE"),
+             QStringLiteral(QT_TRANSLATE_NOOP("TF_ConsultaEtiquetaDetalhe", "Data Abate")), 105},
+            {QStringLiteral("LOTE_RECEPCAO"),
+             QStringLiteral(QT_TRANSLATE_NOOP("TF_ConsultaEtiquetaDetalhe", "Lote/Recepção")), 102},
+            {QStringLiteral("PROCEDENCIA"),
+             QStringLiteral(QT_TRANSLATE_NOOP("TF_ConsultaEtiquetaDetalhe", "Procedência")), 247},
+            {QStringLiteral("PESO"), QStringLiteral(QT_TRANSLATE_NOOP("TF_ConsultaEtiquetaDetalhe", "Peso")),
+             82},
         },
         vorna::label::listValueTexts(), this);
     DS_LoteEntradaDetalhe->setObjectName(QStringLiteral("DS_LoteEntradaDetalhe"));
@@ -36,6 +41,13 @@ TF_ConsultaEtiquetaDetalhe::TF_ConsultaEtiquetaDetalhe(QWidget* parent) : TF_Sin
 }
 
 TF_ConsultaEtiquetaDetalhe::~TF_ConsultaEtiquetaDetalhe() = default;
+
+void TF_ConsultaEtiquetaDetalhe::retranslate()
+{
+    TF_Single_Form5::retranslate();
+    Ui::TF_ConsultaEtiquetaDetalhe::retranslateUi(this);
+    DS_LoteEntradaDetalhe->retranslate();
+}
 
 void TF_ConsultaEtiquetaDetalhe::exibirDetalhes(double idLoteEntrada, const QDateTime& dataAbate)
 {
@@ -48,8 +60,7 @@ void TF_ConsultaEtiquetaDetalhe::exibirDetalhes(double idLoteEntrada, const QDat
     if (Q_LoteEntradaDetalhe->recordCount() > 0)
         exec();
     else
-        vorna::app::warning(parentWidget(), QStringLiteral("Aviso"),
-                            QStringLiteral("Etiqueta informada não possui detalhes!"));
+        vorna::app::warning(parentWidget(), tr("Aviso"), tr("Etiqueta informada não possui detalhes!"));
 }
 
 void TF_ConsultaEtiquetaDetalhe::Q_LoteEntradaDetalheAfterOpen(vorna::db::Query&)

@@ -1,15 +1,13 @@
 #pragma once
 
 #include "C_Form5.h"
+#include "translated_query_model.h"
 #include "ui_U_ConsultaEtiquetaDetalhe.h"
 
 #include <QDateTime>
 
 namespace vorna::db {
 class Query;
-}
-namespace vorna::widgets {
-class QueryModel;
 }
 
 // "Detalhes Rastreabilidade": where the meat of one label came from, one row per origin
@@ -24,7 +22,7 @@ public:
 
     // The traceability statement on "Data_Base", and the grid's view of its rows.
     vorna::db::Query* Q_LoteEntradaDetalhe = nullptr;
-    vorna::widgets::QueryModel* DS_LoteEntradaDetalhe = nullptr;
+    vorna::widgets::TranslatedQueryModel* DS_LoteEntradaDetalhe = nullptr;
 
     // Runs the statement for the label and shows the window modally when it found origins;
     // otherwise warns "Etiqueta informada não possui detalhes!" and the window stays hidden.
@@ -32,4 +30,8 @@ public:
     void exibirDetalhes(double idLoteEntrada, const QDateTime& dataAbate);
 
     virtual void Q_LoteEntradaDetalheAfterOpen(vorna::db::Query& dataSet);
+
+protected:
+    // The layout's texts and the column titles.
+    void retranslate() override;
 };

@@ -4,6 +4,7 @@
 #include "query.h"
 #include "query_grid.h"
 #include "query_model.h"
+#include "translated_query_model.h"
 
 TF_ConsultaEtiquetaEnderecamento::TF_ConsultaEtiquetaEnderecamento(QWidget* parent) : TF_Single_Form5(parent)
 {
@@ -16,14 +17,19 @@ TF_ConsultaEtiquetaEnderecamento::TF_ConsultaEtiquetaEnderecamento(QWidget* pare
     Q_Enderecamento->setDatabaseName(QStringLiteral("data_base"));
     Q_Enderecamento->loadSql(QString::fromLatin1(vorna::label::kEnderecamentoSql));
 
-    dsEnderecamento = new vorna::widgets::QueryModel(
-        *Q_Enderecamento,
+    dsEnderecamento = new vorna::widgets::TranslatedQueryModel(
+        "TF_ConsultaEtiquetaEnderecamento", *Q_Enderecamento,
         {
-            {QStringLiteral("DATA_ENTRADA"), QStringLiteral("Data Entrada"), 134},
-            {QStringLiteral("DATA_SAIDA"), QStringLiteral("Data Saída"), 141},
-            {QStringLiteral("DESCRICAO_CAMARA"), QStringLiteral("Câmara"), 178},
-            {QStringLiteral("DESCRICAO_ENDERECO"), QStringLiteral("Endereço"), 193},
-            {QStringLiteral("USUARIO"), QStringLiteral("Usuário"), 126},
+            {QStringLiteral("DATA_ENTRADA"),
+             QStringLiteral(QT_TRANSLATE_NOOP("TF_ConsultaEtiquetaEnderecamento", "Data Entrada")), 134},
+            {QStringLiteral("DATA_SAIDA"),
+             QStringLiteral(QT_TRANSLATE_NOOP("TF_ConsultaEtiquetaEnderecamento", "Data Saída")), 141},
+            {QStringLiteral("DESCRICAO_CAMARA"),
+             QStringLiteral(QT_TRANSLATE_NOOP("TF_ConsultaEtiquetaEnderecamento", "Câmara")), 178},
+            {QStringLiteral("DESCRICAO_ENDERECO"),
+             QStringLiteral(QT_TRANSLATE_NOOP("TF_ConsultaEtiquetaEnderecamento", "Endereço")), 193},
+            {QStringLiteral("USUARIO"),
+             QStringLiteral(QT_TRANSLATE_NOOP("TF_ConsultaEtiquetaEnderecamento", "Usuário")), 126},
         },
         vorna::label::listValueTexts(), this);
     dsEnderecamento->setObjectName(QStringLiteral("dsEnderecamento"));
@@ -31,3 +37,10 @@ TF_ConsultaEtiquetaEnderecamento::TF_ConsultaEtiquetaEnderecamento(QWidget* pare
 }
 
 TF_ConsultaEtiquetaEnderecamento::~TF_ConsultaEtiquetaEnderecamento() = default;
+
+void TF_ConsultaEtiquetaEnderecamento::retranslate()
+{
+    TF_Single_Form5::retranslate();
+    Ui::TF_ConsultaEtiquetaEnderecamento::retranslateUi(this);
+    dsEnderecamento->retranslate();
+}

@@ -1,13 +1,11 @@
 #pragma once
 
 #include "C_Form5.h"
+#include "translated_query_model.h"
 #include "ui_U_ConsultaEtiquetaEnderecamento.h"
 
 namespace vorna::db {
 class Query;
-}
-namespace vorna::widgets {
-class QueryModel;
 }
 
 // "Movimentação de Endereçamento": every storage movement of one box (entry and exit, cold
@@ -22,5 +20,9 @@ public:
     // The address-history statement on "data_base" (aliases ignore case), with the parameter
     // :id_lote_entrada; and the grid's view of its rows.
     vorna::db::Query* Q_Enderecamento = nullptr;
-    vorna::widgets::QueryModel* dsEnderecamento = nullptr;
+    vorna::widgets::TranslatedQueryModel* dsEnderecamento = nullptr;
+
+protected:
+    // The layout's texts and the column titles.
+    void retranslate() override;
 };

@@ -15,8 +15,10 @@ namespace vorna::label {
 // resource, on the alias "Data_Base".
 inline constexpr const char* kParametroCodigoBarrasSql = ":/label/Q_ParametoCodigoBarras.sql";
 
-// The operator message for a read whose box-number piece comes out short.
-inline constexpr const char* kCodigoBarraInvalido = "Código de barra inválido !";
+// The operator message for a read whose box-number piece comes out short; the label screen
+// shows it in the active language (its translation context).
+inline constexpr const char* kCodigoBarraInvalido =
+    QT_TRANSLATE_NOOP("TF_ConsultaEtiqueta", "Código de barra inválido !");
 
 // Gives a caller-owned query the layout statement on "Data_Base".
 void prepareParametroCodigoBarras(vorna::db::Query& q);

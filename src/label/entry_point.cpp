@@ -51,8 +51,9 @@ TF_ConsultaEtiqueta* consultaEtiqueta(bool modal)
     // Whole milliseconds: exactly three hours apart still passes.
     const qint64 difference = server.msecsTo(local);
     if (difference > kMaxClockDifferenceMs || difference < -kMaxClockDifferenceMs) {
-        vorna::app::warning(nullptr, QStringLiteral("Aviso"),
-                            QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
+        vorna::app::warning(
+            nullptr, TF_ConsultaEtiqueta::tr("Aviso"),
+            TF_ConsultaEtiqueta::tr("Data/hora do servidor é muito diferente do computador local."));
         return nullptr;
     }
     screen->execModal();

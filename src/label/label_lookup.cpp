@@ -2,6 +2,7 @@
 
 #include "module_format.h"
 #include "query.h"
+#include "trim.h"
 
 #include <QDateTime>
 
@@ -49,13 +50,7 @@ void openOperacoes(vorna::db::Query& q, const QString& numeroCaixa)
 
 QString trimBoxNumber(const QString& text)
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 32)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 32)
-        --end;
-    return text.mid(begin, end - begin);
+    return vorna::text::trimControl(text);
 }
 
 QString formatWeight(double value, const QLocale& locale)

@@ -64,7 +64,8 @@ void lblEnderecoClick(QWidget* screen, const QLabel& lblEndereco, vorna::db::Que
         return;
     }
     mensagem.Label1->clear();
-    mensagem.Panel1->setText(QStringLiteral("Etiqueta sem Histórico de Endereçamento!"));
+    mensagem.Panel1->setText(
+        TF_ConsultaEtiquetaEnderecamento::tr("Etiqueta sem Histórico de Endereçamento!"));
     mensagem.SpeedButton1->setVisible(true);
     mensagem.SpeedButton2->setVisible(false);
     mensagem.SpeedButton3->setVisible(false);

@@ -72,6 +72,12 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : SearchDialog(parent)
 
 TF_PesquisaGlobal::~TF_PesquisaGlobal() = default;
 
+void TF_PesquisaGlobal::retranslate()
+{
+    SearchDialog::retranslate();
+    Ui::TF_PesquisaGlobal::retranslateUi(this);
+}
+
 WordMode TF_PesquisaGlobal::searchMode() const
 {
     if (RadioButton2->isChecked())
@@ -178,7 +184,7 @@ void TF_PesquisaGlobal::OrdenarPorColuna(QTableView& grid, int column)
         query->open();
     } catch (const vorna::db::DbError&) {
         wait.reset();
-        vorna::app::critical(this, windowTitle(), QStringLiteral("Erro no filtro!"));
+        vorna::app::critical(this, windowTitle(), tr("Erro no filtro!"));
         vorna::search::WaitCursor restoring;
         vorna::search::setStatementKeepingValues(*query, rewrite.previous);
         query->open();

@@ -85,6 +85,9 @@ public:
     virtual void DBGrid1DblClick(QObject* sender);
     virtual void DBGrid1TitleClick(int column);
 
+protected:
+    void retranslate() override;
+
 private:
     void reopen();
 

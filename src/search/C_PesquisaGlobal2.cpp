@@ -33,6 +33,12 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent)
 
 TF_PesquisaGlobal2::~TF_PesquisaGlobal2() = default;
 
+void TF_PesquisaGlobal2::retranslate()
+{
+    WordSearchDialog::retranslate();
+    Ui::TF_PesquisaGlobal2::retranslateUi(this);
+}
+
 QVariant TF_PesquisaGlobal2::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
                                   vorna::search::pgStyle Style)
 {

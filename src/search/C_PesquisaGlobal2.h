@@ -35,6 +35,7 @@ public:
     virtual void B_PesquisaClick(QObject* sender);
 
 protected:
+    void retranslate() override;
     void searchClick(QObject* sender) override;
     // Enter in the search bar: the search, then the list takes the focus.
     void Localizar1Click(QObject* sender) override;

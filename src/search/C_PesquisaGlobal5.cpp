@@ -37,6 +37,12 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent)
 
 TF_PesquisaGlobal5::~TF_PesquisaGlobal5() = default;
 
+void TF_PesquisaGlobal5::retranslate()
+{
+    WordSearchDialog::retranslate();
+    Ui::TF_PesquisaGlobal5::retranslateUi(this);
+}
+
 QVariant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
                                   vorna::search::pgStyle Style, const QString& OrderField)
 {

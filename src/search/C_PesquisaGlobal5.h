@@ -43,6 +43,7 @@ public:
     virtual void Word_SearchChange(QObject* sender);
 
 protected:
+    void retranslate() override;
     void searchClick(QObject* sender) override;
     // Enter in the word box: B_LocalizaClick, then the list takes the focus.
     void Localizar1Click(QObject* sender) override;

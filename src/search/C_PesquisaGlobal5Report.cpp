@@ -26,8 +26,6 @@ TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report = nullptr;
 
 namespace {
 
-const QString kSituationMessage = QStringLiteral("Informe uma das situações, \"Ativo\" ou \"Inativo\" !");
-
 constexpr int kTickColumnWidth = 41;
 constexpr int kFirstColumnMinimumWidth = 50;
 
@@ -420,6 +418,13 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent) : SearchDial
 
 TF_PesquisaGlobal5Report::~TF_PesquisaGlobal5Report() = default;
 
+void TF_PesquisaGlobal5Report::retranslate()
+{
+    SearchDialog::retranslate();
+    Ui::TF_PesquisaGlobal5Report::retranslateUi(this);
+    m_searchBar->retranslate();
+}
+
 void TF_PesquisaGlobal5Report::AfterConstruction()
 {
     SearchDialog::AfterConstruction();
@@ -545,7 +550,8 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick(QObject*)
 {
     const bool situation = situationShown();
     if (situation && !chkAtivos->isChecked() && !chkInativos->isChecked()) {
-        vorna::app::information(this, windowTitle(), kSituationMessage);
+        vorna::app::information(this, windowTitle(),
+                                tr("Informe uma das situações, \"Ativo\" ou \"Inativo\" !"));
         return;
     }
     PrepararConsulta();

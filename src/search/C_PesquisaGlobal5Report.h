@@ -220,6 +220,8 @@ public:
 
 protected:
     void AfterConstruction() override;
+    // The layout's texts and the operator list's words.
+    void retranslate() override;
 
 private:
     void tick(vorna::search::Tick tick);

@@ -4,15 +4,41 @@
 #include "query.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QRadioButton>
 
 namespace vorna::search {
 
+namespace {
+
+// An operator of the list as the operator reads it, in the active language. The list keeps
+// the word itself beside it for the filter; the comparisons (=, <, ...) read alike everywhere.
+QString operatorCaption(const QString& word)
+{
+    if (word == QLatin1String("Contendo"))
+        return QCoreApplication::translate("vorna::search::SearchBar", "Contendo");
+    if (word == QLatin1String("Iniciado"))
+        return QCoreApplication::translate("vorna::search::SearchBar", "Iniciado");
+    if (word == QLatin1String("Finalizado"))
+        return QCoreApplication::translate("vorna::search::SearchBar", "Finalizado");
+    return word;
+}
+
+} // namespace
+
 SearchBar::SearchBar(Dialog d, const Controls& controls) : m_dialog(d), m_controls(controls)
 {
     m_controls.operators->clear();
-    m_controls.operators->addItems(operators(d));
+    for (const QString& word : operators(d))
+        m_controls.operators->addItem(operatorCaption(word), word);
+}
+
+void SearchBar::retranslate()
+{
+    QComboBox* list = m_controls.operators;
+    for (int i = 0; i < list->count(); ++i)
+        list->setItemText(i, operatorCaption(list->itemData(i).toString()));
 }
 
 void SearchBar::setColumns(const ColumnList& list)
@@ -39,7 +65,7 @@ CaseMode SearchBar::caseMode() const
 Filter SearchBar::filter(const QStringList& columns) const
 {
     return searchFilter(columns, m_controls.columns->currentText(), caseMode(),
-                        m_controls.operators->currentText(), m_controls.word->text());
+                        m_controls.operators->currentData().toString(), m_controls.word->text());
 }
 
 void matchCountRule(vorna::db::Query& query, const std::function<void()>& pressOk)

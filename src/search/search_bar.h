@@ -36,6 +36,9 @@ public:
     const Controls& controls() const { return m_controls; }
     Dialog dialog() const { return m_dialog; }
 
+    // Shows the operator list's words in the active language; the choice stays.
+    void retranslate();
+
     // Fills the column list and selects its entry.
     void setColumns(const ColumnList& list);
     // Selects the operator at the 1-based position; CallerError outside the list.

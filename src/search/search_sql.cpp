@@ -2,6 +2,7 @@
 
 #include "db_error.h"
 #include "query.h"
+#include "trim.h"
 
 #include <QMetaType>
 #include <QVariant>
@@ -88,17 +89,6 @@ void restore(vorna::db::Param& p, const SavedParam& saved)
 
 CallerError::CallerError(const QString& message) : std::invalid_argument(message.toStdString()) {}
 
-QString trimmed(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 32)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 32)
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 QString quoteName(const QString& name)
 {
     QString inner = name;
@@ -147,7 +137,7 @@ int integerArgument(const QString& what, const QVariant& value)
         break;
     }
     case QMetaType::QString:
-        number = trimmed(value.toString()).toLongLong(&ok);
+        number = vorna::text::trimControl(value.toString()).toLongLong(&ok);
         break;
     default:
         break;
@@ -180,7 +170,7 @@ void setStatementKeepingValues(vorna::db::Query& q, const QStringList& lines)
 
 QString wordSearchValue(const QString& typed, WordMode mode)
 {
-    const QString w = trimmed(typed.toUpper());
+    const QString w = vorna::text::trimControl(typed.toUpper());
     switch (mode) {
     case WordMode::Conteudo:
         return u'%' + w + u'%';
@@ -225,7 +215,7 @@ QString sortedStatementText(const QString& s, const QString& fieldName)
 
     QString text = head;
     if (!whereText.isEmpty())
-        text += QStringLiteral(" where ") + trimmed(whereText);
+        text += QStringLiteral(" where ") + vorna::text::trimControl(whereText);
     const QString q = quoteName(fieldName);
     const bool nowAscending = s.contains(QStringLiteral(" order by ") + q + kAsc) || orderText == q;
     text += QStringLiteral(" order by ") + q + (nowAscending ? kDesc : kAsc);
@@ -298,7 +288,7 @@ QString columnName(const QStringList& columns, const QString& name)
 {
     if (columns.contains(name))
         return name;
-    const QString wanted = trimmed(name);
+    const QString wanted = vorna::text::trimControl(name);
     if (columns.contains(wanted))
         return wanted;
     QStringList matches;
@@ -314,7 +304,7 @@ QString columnName(const QStringList& columns, const QString& name)
 
 Predicate predicado(const QString& operatorText, const QString& word)
 {
-    const QString w = trimmed(word);
+    const QString w = vorna::text::trimControl(word);
     if (operatorText == QLatin1String("Contendo"))
         return {QStringLiteral("LIKE"), u'%' + w + u'%'};
     if (operatorText == QLatin1String("Iniciado"))

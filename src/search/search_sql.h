@@ -38,10 +38,6 @@ public:
     explicit CallerError(const QString& message);
 };
 
-// Leading and trailing characters with codes up to 32 (blanks, line breaks, control codes)
-// removed; inner ones kept.
-QString trimmed(const QString& text);
-
 // The name in double quotes, a double quote inside it doubled: ab"c -> "ab""c".
 QString quoteName(const QString& name);
 
@@ -81,7 +77,8 @@ enum class WordMode
 };
 
 // The value of :WordSearch for a typed word: W is the word in upper case, then trimmed (see
-// trimmed()), one value however many blanks it holds inside. An empty word gives "%%", "%" or
+// vorna::text::trimControl()), one value however many blanks it holds inside. An empty word gives "%%", "%"
+// or
 // "%", which lists every row whose compared column is not null.
 QString wordSearchValue(const QString& typed, WordMode mode);
 

@@ -25,6 +25,13 @@ Predicate WordSearchDialog::Predicado(const QString& operatorText, const QString
     return predicado(operatorText, word);
 }
 
+void WordSearchDialog::retranslate()
+{
+    SearchDialog::retranslate();
+    if (m_searchBar)
+        m_searchBar->retranslate();
+}
+
 void WordSearchDialog::bind(const Controls& c)
 {
     m_controls = c;

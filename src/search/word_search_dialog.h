@@ -99,6 +99,9 @@ protected:
     virtual void DBGrid1DblClick(QObject* sender);
     virtual void DBGrid1TitleClick(int column, const QString& field);
 
+    // The operator list's words; the dialog's own layout texts are the dialog's.
+    void retranslate() override;
+
 private:
     const Dialog m_kind;
     Controls m_controls;

@@ -8,10 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QRegularExpression>
-#include <QTranslator>
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -27,21 +24,6 @@ TDataModule_Library* DataModule_Library = nullptr;
 namespace {
 
 const char* const kTranslationFile = "traducaodevexpress.ini";
-
-// Qt's own texts (standard buttons, dialogs) for each language of the dispatcher.
-QString qtLocaleOf(int language)
-{
-    switch (language) {
-    case 1:
-        return QStringLiteral("pt_BR");
-    case 2:
-        return QStringLiteral("es");
-    case 3:
-        return QStringLiteral("en");
-    default:
-        return {};
-    }
-}
 
 // Engines that need several statements for the call bind the company where it occurs.
 void bindEmpresa(Query& stmt, double empresa)
@@ -150,10 +132,11 @@ TDataModule_Library::TDataModule_Library(QObject* owner, const QString& translat
     cxLocalizer = new GridLocalizer(this);
     cxLocalizer->setObjectName(QStringLiteral("cxLocalizer"));
 
-    m_qtTranslator = new QTranslator(this);
-    connect(siLangDispatcher_Main, &LangDispatcher::activeLanguageChanged, this,
-            [this](int language) { loadQtTranslations(language); });
-    loadQtTranslations(siLangDispatcher_Main->activeLanguage());
+    // The dispatcher's translators: Qt's texts and the module's windows.
+    m_translations = new ModuleTranslations(this);
+    connect(siLangDispatcher_Main, &LangDispatcher::activeLanguageChanged, m_translations,
+            &ModuleTranslations::setLanguage);
+    m_translations->setLanguage(siLangDispatcher_Main->activeLanguage());
 
     DataModuleCreate(translationFolder);
 }
@@ -178,18 +161,6 @@ void TDataModule_Library::DataModuleCreate(const QString& translationFolder)
     cxLocalizer->loadFromFile(path);
     cxLocalizer->setLanguageIndex(1);
     cxLocalizer->setActive(true);
-}
-
-void TDataModule_Library::loadQtTranslations(int language)
-{
-    QCoreApplication::removeTranslator(m_qtTranslator);
-    const QString locale = qtLocaleOf(language);
-    // Qt's translations are optional: without them Qt's own texts stay in English.
-    if (locale.isEmpty() ||
-        !m_qtTranslator->load(QLocale(locale), QStringLiteral("qtbase"), QStringLiteral("_"),
-                              QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        return;
-    QCoreApplication::installTranslator(m_qtTranslator);
 }
 
 void TDataModule_Library::Database1AfterConnect(Database& sender)

@@ -5,13 +5,12 @@
 #include "grid_localizer.h"
 #include "lang_dispatcher.h"
 #include "module_settings.h"
+#include "module_translations.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
-
-class QTranslator;
 
 namespace vorna::session {
 
@@ -48,9 +47,9 @@ public:
 private:
     void DataModuleCreate(const QString& translationFolder);
     void Database1AfterConnect(vorna::db::Database& sender);
-    void loadQtTranslations(int language);
 
-    QTranslator* m_qtTranslator = nullptr;
+    // Qt's texts and the module's own, in the dispatcher's active language.
+    ModuleTranslations* m_translations = nullptr;
 };
 
 // The module-level reference: set at start-up, cleared by LibExit.

@@ -2,7 +2,9 @@
 
 #include "query.h"
 #include "session_sql.h"
+#include "trim.h"
 
+#include <QCoreApplication>
 #include <QSysInfo>
 
 namespace vorna::session {
@@ -18,21 +20,9 @@ std::function<QString()>& hostNameSource()
     return source;
 }
 
-// Trimming as the module means it: every character of code 32 or below, at both ends.
-QString trimControl(const QString& s)
-{
-    qsizetype begin = 0;
-    qsizetype end = s.size();
-    while (begin < end && s.at(begin).unicode() <= 32)
-        ++begin;
-    while (end > begin && s.at(end - 1).unicode() <= 32)
-        --end;
-    return s.mid(begin, end - begin);
-}
-
 bool clientNameRejected(const QString& value)
 {
-    const QString t = trimControl(value);
+    const QString t = vorna::text::trimControl(value);
     return t.isEmpty() || t == QLatin1String("Console") || t == QLatin1String("MS Sans Serif") ||
            t.size() < 4 || value.contains(u'?') || value.contains(QChar(0x00FF));
 }
@@ -51,7 +41,7 @@ QString UpperAscii(const QString& text)
 QString NomeEmpresa(double codigoEmpresa)
 {
     if (codigoEmpresa <= 0)
-        return QStringLiteral("<Todas>");
+        return QCoreApplication::translate("vorna::session", "<Todas>"); // every company
     Query q;
     q.setDatabaseName(QStringLiteral("Data_Base"));
     q.setSql(QStringLiteral("select RAZAO_SOCIAL NOME from VORNA_FIS.EMPRESA WHERE Codigo_Empresa=:empresa"));

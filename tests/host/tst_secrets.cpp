@@ -24,6 +24,7 @@
 #include "modal_answerer.h"
 #include "query.h"
 #include "recording_output.h"
+#include "scoped_env.h"
 #include "test_plant.h"
 #include "tool_run.h"
 
@@ -47,6 +48,8 @@ using vorna::session::DataModule_Library;
 using vorna::testplant::TestPlant;
 using vorna::testsupport::ModalAnswerer;
 using vorna::testsupport::ToolRun;
+
+using vorna::testsupport::ScopedEnv;
 
 namespace {
 
@@ -83,34 +86,6 @@ void keepMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
     if (type != QtDebugMsg && type != QtInfoMsg && g_previousHandler)
         g_previousHandler(type, context, message);
 }
-
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char* name, const std::optional<QString>& value) : m_name(name)
-    {
-        m_wasSet = qEnvironmentVariableIsSet(name);
-        m_old = qgetenv(name);
-        if (value)
-            qputenv(name, value->toUtf8());
-        else
-            qunsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (m_wasSet)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* m_name;
-    QByteArray m_old;
-    bool m_wasSet = false;
-};
 
 // How the module is given its secrets.
 enum class Way

@@ -11,6 +11,7 @@
 #include "query.h"
 #include "recording_output.h"
 #include "test_plant.h"
+#include "trim.h"
 
 #include "application.h"
 #include "clock.h"
@@ -52,29 +53,18 @@ struct Outcome
     QString box;          // otherwise the value looked up
 };
 
-QString trimmed(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 32)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 32)
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 Outcome expectedOutcome(const QString& typed)
 {
-    const QString read = trimmed(typed);
+    const QString read = vorna::text::trimControl(typed);
     switch (read.size()) {
     case 10:
         return {false, read};
     case 13:
-        return {false, trimmed(read.left(10))};
+        return {false, vorna::text::trimControl(read.left(10))};
     case 20:
         return {true, {}};
     case 44:
-        return {false, trimmed(read.mid(17, 10))};
+        return {false, vorna::text::trimControl(read.mid(17, 10))};
     default:
         return {false, {}};
     }

@@ -15,6 +15,7 @@
 #include "query.h"
 #include "search_sql.h"
 #include "test_plant.h"
+#include "trim.h"
 
 #include <QLineEdit>
 #include <QTableView>
@@ -45,23 +46,11 @@ enum class Kind
     Global5Report,
 };
 
-// Blanks and control characters around the word removed, as the dialogs trim it.
-QString trimmedWord(const QString& word)
-{
-    qsizetype begin = 0;
-    qsizetype end = word.size();
-    while (begin < end && word.at(begin).unicode() <= 32)
-        ++begin;
-    while (end > begin && word.at(end - 1).unicode() <= 32)
-        --end;
-    return word.mid(begin, end - begin);
-}
-
 // The codes of the products whose description, in upper case as the engine makes it, the value
 // "%" + word + "%" matches ("Contendo" and "Conteúdo", in "Maiúsculas"), in code order.
 QStringList matchingCodes(const QString& word)
 {
-    const QString pattern = u'%' + trimmedWord(word.toUpper()) + u'%';
+    const QString pattern = u'%' + vorna::text::trimControl(word.toUpper()) + u'%';
     QStringList codes;
     for (const QStringList& row : testplant::selectRows(
              kAlias, QStringLiteral("select codigo_produto, Upper(descricao) from vorna_ven.produto "
@@ -263,7 +252,7 @@ void TstSearchInjection::wordBox()
     // The word changed the value and nothing of the statement.
     QVERIFY(!seen.statementAfterPlainWord.isEmpty());
     QCOMPARE(seen.statement, seen.statementAfterPlainWord);
-    QCOMPARE(seen.value, u'%' + trimmedWord(word.toUpper()) + u'%');
+    QCOMPARE(seen.value, u'%' + vorna::text::trimControl(word.toUpper()) + u'%');
     if (seen.listed) {
         QCOMPARE(*seen.listed, expected);
     } else {

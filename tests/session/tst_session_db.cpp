@@ -6,6 +6,7 @@
 #include "U_VORNA.h"
 #include "db_error.h"
 #include "query.h"
+#include "scoped_env.h"
 #include "test_plant.h"
 
 #include <QDir>
@@ -20,35 +21,11 @@ using vorna::db::Database;
 using vorna::db::Fragment;
 using vorna::testplant::TestPlant;
 
+using vorna::testsupport::ScopedEnv;
+
 namespace {
 
 const QString kAlias = QStringLiteral("Data_Base");
-
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char* name, std::optional<QString> value) : m_name(name)
-    {
-        m_wasSet = qEnvironmentVariableIsSet(name);
-        m_old = qgetenv(name);
-        if (value)
-            qputenv(name, value->toUtf8());
-        else
-            qunsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (m_wasSet)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    QByteArray m_old;
-    bool m_wasSet = false;
-};
 
 // A session row as the host writes it: name, value (nullopt: null), order.
 struct SessionRow

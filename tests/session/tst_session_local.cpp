@@ -9,6 +9,7 @@
 #include "grid_suite.h"
 #include "module_format.h"
 #include "module_settings.h"
+#include "scoped_env.h"
 #include "suite_grid.h"
 
 #include <QCoreApplication>
@@ -24,35 +25,9 @@
 
 using namespace vorna::session;
 
+using vorna::testsupport::ScopedEnv;
+
 namespace {
-
-// Sets (or, with no value, removes) an environment variable for one test and puts it back
-// afterwards.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char* name, std::optional<QString> value) : m_name(name)
-    {
-        m_wasSet = qEnvironmentVariableIsSet(name);
-        m_old = qgetenv(name);
-        if (value)
-            qputenv(name, value->toUtf8());
-        else
-            qunsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (m_wasSet)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    QByteArray m_old;
-    bool m_wasSet = false;
-};
 
 void writeFile(const QString& path, const QByteArray& content)
 {
