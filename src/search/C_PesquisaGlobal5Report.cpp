@@ -329,8 +329,12 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent) : SearchDial
     Query = new vorna::db::Query(this);
     Query->setObjectName(QStringLiteral("Query"));
     Query->setDatabaseName(QStringLiteral("Data_Base"));
+    // The grid shows the first rows while the rest wait; what needs every row (the ticks, the
+    // answer, the grid's sort) reads the rest first.
+    Query->setFetchOnDemand(true);
     DataSource1 = new vorna::widgets::QueryModel(*Query, gridValueTexts(), this);
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
+    reportFetchFailures(DataSource1);
     m_positions = new PositionModel(*DataSource1, this);
     m_gridRows = new QSortFilterProxyModel(this);
     // Numbers and dates sort by value, not by their text.
@@ -354,6 +358,11 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent) : SearchDial
     titles->setStretchLastSection(false);
     titles->setSectionsClickable(true);
     titles->setSortIndicator(-1, Qt::AscendingOrder);
+    // The grid sorts the whole list: every row reaches it before it sorts.
+    connect(titles, &QHeaderView::sortIndicatorChanged, this, [this](int position) {
+        if (position >= 0)
+            guarded(cxGrid1, [this] { handAllRowsToTheGrid(); });
+    });
     cxGrid1->setSortingEnabled(true);
     // The first statement column stays readable whatever the operator drags it to.
     connect(titles, &QHeaderView::sectionResized, this, [this](int position, int, int width) {
@@ -510,10 +519,18 @@ CellColours TF_PesquisaGlobal5Report::cellColours(const QModelIndex& cell, bool 
                                       cxGrid1->palette().color(QPalette::Base));
 }
 
+void TF_PesquisaGlobal5Report::handAllRowsToTheGrid() const
+{
+    if (!Query->isOpen())
+        return;
+    Query->fetchAll();
+    DataSource1->fetchTo(DataSource1->recordCount() - 1);
+}
+
 QList<int> TF_PesquisaGlobal5Report::displayOrder() const
 {
     // Every row handed to the grid first, so that its order is the whole list's.
-    DataSource1->fetchTo(DataSource1->recordCount() - 1);
+    handAllRowsToTheGrid();
     QList<int> order;
     order.reserve(m_gridRows->rowCount());
     for (int row = 0; row < m_gridRows->rowCount(); ++row)
@@ -638,6 +655,13 @@ void TF_PesquisaGlobal5Report::tick(Tick tick)
             QSortFilterProxyModel* rows;
             ~Resort() { rows->setDynamicSortFilter(true); }
         } resort{m_gridRows};
+        // One change over the ticked rows for the grid, told before it sorts again.
+        struct EditBatch
+        {
+            vorna::widgets::QueryModel* rows;
+            ~EditBatch() { rows->endEditBatch(); }
+        } batch{DataSource1};
+        DataSource1->beginEditBatch();
         tickRows(*Query, order, tick);
     }
     followQueryRow(Query->recNo());

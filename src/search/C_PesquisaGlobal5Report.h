@@ -185,7 +185,7 @@ public:
     QSortFilterProxyModel* gridRows() const { return m_gridRows; }
     // The colours the cell painting gives a cell of the grid (an index of gridRows()).
     vorna::search::CellColours cellColours(const QModelIndex& cell, bool selected) const;
-    // The query's rows in the grid's display order.
+    // The query's rows in the grid's display order: every row of the result, read first.
     QList<int> displayOrder() const;
 
     // Handlers.
@@ -224,6 +224,8 @@ protected:
     void retranslate() override;
 
 private:
+    // Reads the rest of the result and hands every row to the grid.
+    void handAllRowsToTheGrid() const;
     void tick(vorna::search::Tick tick);
     bool situationShown() const;
     void sizeColumns();

@@ -85,7 +85,16 @@ vorna::widgets::QueryGrid* SearchDialog::setUpGrid(vorna::widgets::DbGrid* grid,
     grid->horizontalHeader()->setFont(titles);
     grid->horizontalHeader()->setHighlightSections(false);
     watchDoubleClicks(grid);
+    reportFetchFailures(model);
     return binding;
+}
+
+void SearchDialog::reportFetchFailures(vorna::widgets::QueryModel* model)
+{
+    // Rows read as the grid scrolls: a failure there goes to the error window as a handler's.
+    connect(model, &vorna::widgets::QueryModel::fetchFailed, this, [this](const std::exception_ptr& failure) {
+        guarded(this, [&failure] { std::rethrow_exception(failure); });
+    });
 }
 
 void SearchDialog::watchDoubleClicks(QAbstractItemView* grid)

@@ -68,6 +68,9 @@ protected:
     vorna::widgets::QueryGrid* setUpGrid(vorna::widgets::DbGrid* grid, vorna::widgets::QueryModel* model);
     // Reports double clicks on the grid's rows through gridDoubleClicked.
     void watchDoubleClicks(QAbstractItemView* grid);
+    // A failure of the model's query while it reads the rows the grid asks for goes to the
+    // application's exception handler, as a handler's failure does (setUpGrid does this).
+    void reportFetchFailures(vorna::widgets::QueryModel* model);
 
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -5,6 +5,7 @@
 #include "trim.h"
 
 #include <QMetaType>
+#include <QSignalBlocker>
 #include <QVariant>
 #include <cmath>
 #include <limits>
@@ -551,21 +552,27 @@ QStringList reportAnswer(vorna::db::Query& q, int resultColumn, bool multiSelect
 {
     if (!q.isOpen())
         throw vorna::db::DbError(QStringLiteral("The list is closed: no row to answer with"));
+    q.fetchAll(); // the rows not read yet answer as well
     QStringList answer;
     if (!multiSelection) {
         answer << q.field(resultColumn).asString();
         return answer;
     }
+    // The walk tells nobody: a grid following the current row would follow every row of it
+    // (most of OK's time on a long list). The current row is where it was afterwards.
+    const vorna::db::Bookmark current = q.bookmark();
+    const QSignalBlocker quiet(q);
     q.first();
     if (q.recordCount() == 1) {
         answer << q.field(resultColumn).asString();
-        return answer;
+    } else {
+        for (int row = 0; row < q.recordCount(); ++row) {
+            q.setRecNo(row);
+            if (q.fieldByName(QLatin1String(kSelColumn)).asInteger() == 1)
+                answer << q.field(resultColumn).asString();
+        }
     }
-    for (int row = 0; row < q.recordCount(); ++row) {
-        q.setRecNo(row);
-        if (q.fieldByName(QLatin1String(kSelColumn)).asInteger() == 1)
-            answer << q.field(resultColumn).asString();
-    }
+    q.gotoBookmark(current);
     return answer;
 }
 

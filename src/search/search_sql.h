@@ -361,7 +361,8 @@ void tickCurrentRow(vorna::db::Query& q);
 // Open's answer on OK, as text (a null is empty text): with multi-selection, the only row's
 // value when the list holds exactly one row, ticked or not, else the value of every row whose
 // SEL is 1, in the statement's row order (the query's, whatever the grid shows); without, the
-// current row's value (empty text when the list is empty). A closed query: DbError.
+// current row's value (empty text when the list is empty). A query that fetches on demand reads
+// the rest of its rows first. A closed query: DbError.
 QStringList reportAnswer(vorna::db::Query& q, int resultColumn, bool multiSelection);
 
 } // namespace vorna::search

@@ -40,6 +40,8 @@ void WordSearchDialog::bind(const Controls& c)
     Query = new vorna::db::Query(this);
     Query->setObjectName(QStringLiteral("Query"));
     Query->setDatabaseName(QStringLiteral("Data_Base"));
+    // A lookup may list a whole table: the grid shows the first rows while the rest wait.
+    Query->setFetchOnDemand(true);
     DataSource1 = new vorna::widgets::QueryModel(*Query, gridValueTexts(), this);
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
     // Hidden after every opening, searches and title clicks included.

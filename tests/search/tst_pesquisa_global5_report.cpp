@@ -58,6 +58,12 @@ const QString kMulti =
 // The same rows, every one ticked.
 const QString kAllTicked =
     QStringLiteral("select 1 as SEL, CODIGO, NOME, ATIVO from VORNA_VEN.PESQUISA_MULTI order by CODIGO");
+// 125 rows, more than the dialog reads at first: every code of three of the table's rows in
+// turn (100 * 100 * first + 100 * second + third), in code order.
+const QString kLong = QStringLiteral(
+    "select 0 as SEL, a.CODIGO * 10000 + b.CODIGO * 100 + c.CODIGO as CODIGO, a.NOME from "
+    "VORNA_VEN.PESQUISA_MULTI a cross join VORNA_VEN.PESQUISA_MULTI b cross join VORNA_VEN.PESQUISA_MULTI c "
+    "order by 2");
 // The flag without SEL.
 const QString kFlag =
     QStringLiteral("select CODIGO, NOME, ATIVO from VORNA_VEN.PESQUISA_MULTI order by CODIGO");
@@ -231,6 +237,7 @@ private slots:
     void tickButtons_data();
     void tickButtons();
     void tickButtonsWalkTheDisplayOrder();
+    void longListReadFirstWhereTheWholeCounts();
     void ticksLostOnANewSearch_data();
     void ticksLostOnANewSearch();
     void nullGivesEmptyText();
@@ -852,6 +859,45 @@ void TstPesquisaGlobal5Report::tickButtonsWalkTheDisplayOrder()
         QCOMPARE(ticked(d).size(), 5);
         QCOMPARE(d.cxGrid1->currentIndex().siblingAtColumn(2).data().toString(), QStringLiteral("DELTA"));
     });
+}
+
+// The list comes in parts as the grid needs it; the buttons, the grid's own sort and the answer
+// read the rest first.
+void TstPesquisaGlobal5Report::longListReadFirstWhereTheWholeCounts()
+{
+    QStringList codes;
+    for (int a = 10; a <= 50; a += 10)
+        for (int b = 10; b <= 50; b += 10)
+            for (int c = 10; c <= 50; c += 10)
+                codes << QString::number(a * 10000 + b * 100 + c);
+    Failures failures;
+    ModalAnswerer answerer;
+    Answer answer = use(answerer, params(kLong, true, 1), [&](Dialog& d) {
+        QVERIFY(d.Query->canFetchMore());
+        QVERIFY(d.Query->recordCount() < codes.size());
+        d.b_SelecionarTodos->click();
+        QVERIFY(!d.Query->canFetchMore());
+        QCOMPARE(ticked(d).size(), codes.size());
+        d.b_InverterSelecao->click();
+        QCOMPARE(ticked(d).size(), 0);
+        d.b_SelecionarTodos->click();
+        d.B_OK->click();
+    });
+    QVERIFY(answer);
+    QCOMPARE(*answer, codes);
+
+    // Highest code first: the last row of the statement, never read before the sort.
+    answer = use(answerer, params(kLong, true, 1), [&](Dialog& d) {
+        QVERIFY(d.Query->canFetchMore());
+        clickTitle(*d.cxGrid1, 1);
+        clickTitle(*d.cxGrid1, 1);
+        QCOMPARE(d.gridRows()->rowCount(), codes.size());
+        QCOMPARE(d.gridRows()->index(0, 1).data(Qt::EditRole).toInt(), 505050);
+        QCOMPARE(d.displayOrder().first(), codes.size() - 1);
+        d.B_Cancela->click();
+    });
+    QVERIFY(!answer);
+    QCOMPARE(failures.seen, QStringList{});
 }
 
 void TstPesquisaGlobal5Report::ticksLostOnANewSearch_data()

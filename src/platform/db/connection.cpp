@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <dlfcn.h>
 #include <list>
+#include <optional>
+#include <utility>
 
 #include <sqlite3.h>
 
@@ -27,6 +29,8 @@ namespace {
 
 const QString kOneStatementOnly = QStringLiteral("Only one statement may be run at a time");
 const QString kLinkLost = QStringLiteral("The connection to the database server was lost");
+const QString kCursorLinkClosed =
+    QStringLiteral("The connection the rows were being read on has been closed");
 const QString kLostInTransaction =
     QStringLiteral("The connection to the database server was lost during a transaction: the "
                    "transaction was undone and must be rolled back before anything else runs");
@@ -34,29 +38,158 @@ const QString kLostInTransaction =
 // SQLite waits this long for another connection's lock when nobody chose a timeout.
 constexpr int kDefaultSqliteBusyMs = 5000;
 
+// The client library's functions the layer calls itself. libpq is loaded with Qt's driver;
+// they are looked up there rather than linked, so that the layer builds without the client's
+// development files.
+void* libpqFunction(const char* name)
+{
+    static void* const library = dlopen("libpq.so.5", RTLD_LAZY | RTLD_NOLOAD);
+    return library ? dlsym(library, name) : nullptr;
+}
+
+// The client library's connection behind Qt's PostgreSQL driver; null when there is none.
+void* postgresConnection(const QSqlDatabase& db)
+{
+    if (!db.isValid() || !db.driver() || !db.isOpen())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    // The type is named after libpq's own struct.
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
+        return nullptr;
+    return *static_cast<void* const*>(handle.constData());
+}
+
 // Whether libpq reports the link of a PostgreSQL connection down. Qt's driver reports a
 // broken link as one more failed statement; only the client library's connection status tells
-// them apart. libpq is loaded with Qt's driver; its status function is looked up there rather
-// than linked, so that the layer builds without the client's development files.
+// them apart.
 bool postgresLinkDown(const QSqlDatabase& db)
 {
     using StatusFunction = int (*)(const void*);
-    static const StatusFunction status = [] {
-        void* library = dlopen("libpq.so.5", RTLD_LAZY | RTLD_NOLOAD);
-        return library ? reinterpret_cast<StatusFunction>(dlsym(library, "PQstatus")) : nullptr;
-    }();
+    static const auto status = reinterpret_cast<StatusFunction>(libpqFunction("PQstatus"));
     if (!db.isValid() || !db.driver())
         return false;
     if (!db.isOpen())
         return true; // Qt's driver gave the link up itself
     const QVariant handle = db.driver()->handle();
-    // The type is named after libpq's own struct.
     if (!status || !handle.isValid() ||
         (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
         return false;
     const void* conn = *static_cast<const void* const*>(handle.constData());
     constexpr int kConnectionOk = 0;
     return !conn || status(conn) != kConnectionOk;
+}
+
+// Asks the server to stop the statement running on the link (libpq's cancel request, made on
+// a connection of its own). Returns once the server has the request: whatever the statement
+// still sends ends with a cancellation error. A server that has finished the statement ignores
+// it, so it can never stop the link's next statement.
+void cancelPostgresStatement(const QSqlDatabase& db)
+{
+    using GetCancel = void* (*)(void*);
+    using Cancel = int (*)(void*, char*, int);
+    using FreeCancel = void (*)(void*);
+    static const auto getCancel = reinterpret_cast<GetCancel>(libpqFunction("PQgetCancel"));
+    static const auto cancel = reinterpret_cast<Cancel>(libpqFunction("PQcancel"));
+    static const auto freeCancel = reinterpret_cast<FreeCancel>(libpqFunction("PQfreeCancel"));
+    void* conn = postgresConnection(db);
+    if (!conn || !getCancel || !cancel || !freeCancel)
+        return;
+    void* request = getCancel(conn);
+    if (!request)
+        return;
+    char error[256];
+    cancel(request, error, int(sizeof error));
+    freeCancel(request);
+}
+
+// The client library's functions a cursor reads a PostgreSQL result with, itself: Qt's driver
+// runs a statement with values as the SQL commands PREPARE and EXECUTE, and the server makes
+// the whole result of an EXECUTE before it sends the first row. The client library sends the
+// statement and its values apart (the extended protocol), and the server then sends each row
+// as it makes it.
+struct Libpq
+{
+    enum Status
+    {
+        CommandOk = 1,
+        TuplesOk = 2,
+        SingleTuple = 9,
+    };
+    static constexpr int kDiagSqlState = 'C';
+    using Result = void*;
+
+    int (*sendQueryParams)(void* conn, const char* command, int nParams, const unsigned* paramTypes,
+                           const char* const* paramValues, const int* paramLengths, const int* paramFormats,
+                           int resultFormat) = nullptr;
+    int (*setSingleRowMode)(void* conn) = nullptr;
+    Result (*getResult)(void* conn) = nullptr;
+    int (*resultStatus)(const void* res) = nullptr;
+    int (*nfields)(const void* res) = nullptr;
+    char* (*fname)(const void* res, int field) = nullptr;
+    unsigned (*ftype)(const void* res, int field) = nullptr;
+    char* (*getvalue)(const void* res, int row, int field) = nullptr;
+    int (*getisnull)(const void* res, int row, int field) = nullptr;
+    int (*getlength)(const void* res, int row, int field) = nullptr;
+    void (*clear)(void* res) = nullptr;
+    char* (*errorMessage)(const void* conn) = nullptr;
+    char* (*resultErrorField)(const void* res, int code) = nullptr;
+    unsigned char* (*unescapeBytea)(const unsigned char* from, size_t* length) = nullptr;
+    void (*freemem)(void* ptr) = nullptr;
+
+    bool loaded() const { return freemem != nullptr; }
+
+    static const Libpq& instance()
+    {
+        static const Libpq pq = [] {
+            Libpq l;
+            const auto find = [](auto& function, const char* name) {
+                function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(libpqFunction(name));
+                return function != nullptr;
+            };
+            const bool all = find(l.sendQueryParams, "PQsendQueryParams") &&
+                             find(l.setSingleRowMode, "PQsetSingleRowMode") &&
+                             find(l.getResult, "PQgetResult") && find(l.resultStatus, "PQresultStatus") &&
+                             find(l.nfields, "PQnfields") && find(l.fname, "PQfname") &&
+                             find(l.ftype, "PQftype") && find(l.getvalue, "PQgetvalue") &&
+                             find(l.getisnull, "PQgetisnull") && find(l.getlength, "PQgetlength") &&
+                             find(l.clear, "PQclear") && find(l.errorMessage, "PQerrorMessage") &&
+                             find(l.resultErrorField, "PQresultErrorField") &&
+                             find(l.unescapeBytea, "PQunescapeBytea") && find(l.freemem, "PQfreemem");
+            if (!all)
+                l.freemem = nullptr;
+            return l;
+        }();
+        return pq;
+    }
+
+    // Reads and drops whatever the link still has for the statement sent last.
+    void discard(void* conn) const
+    {
+        while (Result res = getResult(conn))
+            clear(res);
+    }
+};
+
+// The failure a PostgreSQL result reports, in the words Qt's driver gives it: the client
+// library's message and the state code.
+std::pair<QString, QString> postgresFailure(const Libpq& pq, void* conn, const void* res)
+{
+    QString text = QString::fromUtf8(pq.errorMessage(conn));
+    QString code;
+    if (res) {
+        code = QString::fromLatin1(pq.resultErrorField(res, Libpq::kDiagSqlState));
+        text += QStringLiteral("(%1)").arg(code);
+    }
+    return {text.trimmed(), code};
+}
+
+// The types of PostgreSQL's catalogue a result column may have (pg_type), as Qt's driver
+// reads them.
+namespace pgtype {
+constexpr unsigned Bool = 16, Bytea = 17, Int8 = 20, Int2 = 21, Int4 = 23, Regproc = 24, Oid = 26, Xid = 28,
+                   Cid = 29, Float4 = 700, Float8 = 701, Date = 1082, Time = 1083, Timestamp = 1114,
+                   TimestampTz = 1184, TimeTz = 1266, Numeric = 1700;
 }
 
 QMutex& registryMutex()
@@ -201,6 +334,67 @@ QVariant fromEngineValue(Engine engine, const QVariant& v)
             return dt;
     }
     return v;
+}
+
+// A value of a PostgreSQL result row (text format), as Qt's driver gives it with low precision
+// numbers and fromEngineValue() passes it on (a null invalid), except that a date and time
+// without zone is kept as StoredDateTime, as SQLite's are: making a QDateTime per row costs
+// more than reading the row.
+QVariant postgresValue(const Libpq& pq, const void* res, int column, unsigned type)
+{
+    if (pq.getisnull(res, 0, column))
+        return QVariant();
+    const char* text = pq.getvalue(res, 0, column);
+    const int size = pq.getlength(res, 0, column);
+    const QByteArray bytes = QByteArray::fromRawData(text, size);
+    switch (type) {
+    case pgtype::Bool:
+        return QVariant(size > 0 && text[0] == 't');
+    case pgtype::Int8:
+        return QVariant(bytes.toLongLong());
+    case pgtype::Int2:
+    case pgtype::Int4:
+    case pgtype::Oid:
+    case pgtype::Regproc:
+    case pgtype::Xid:
+    case pgtype::Cid:
+        return QVariant(bytes.toInt());
+    case pgtype::Numeric:
+    case pgtype::Float4:
+    case pgtype::Float8: {
+        bool ok = false;
+        const double number = bytes.toDouble(&ok);
+        if (ok)
+            return QVariant(number);
+        if (bytes.compare("NaN", Qt::CaseInsensitive) == 0)
+            return QVariant(qQNaN());
+        if (bytes.compare("Infinity", Qt::CaseInsensitive) == 0)
+            return QVariant(qInf());
+        if (bytes.compare("-Infinity", Qt::CaseInsensitive) == 0)
+            return QVariant(-qInf());
+        return QVariant();
+    }
+    case pgtype::Date:
+        return QVariant(QDate::fromString(QLatin1StringView(text, size), Qt::ISODate));
+    case pgtype::Time:
+    case pgtype::TimeTz:
+        return QVariant(QTime::fromString(QLatin1StringView(text, size), Qt::ISODate));
+    case pgtype::Timestamp:
+        if (QVariant stored = storedDateTime(text, size); stored.isValid())
+            return stored;
+        return QVariant(QDateTime::fromString(QLatin1StringView(text, size), Qt::ISODate));
+    case pgtype::TimestampTz:
+        return QVariant(QDateTime::fromString(QLatin1StringView(text, size), Qt::ISODate).toLocalTime());
+    case pgtype::Bytea: {
+        size_t length = 0;
+        unsigned char* data = pq.unescapeBytea(reinterpret_cast<const unsigned char*>(text), &length);
+        const QByteArray value(reinterpret_cast<const char*>(data), qsizetype(length));
+        pq.freemem(data);
+        return QVariant(value);
+    }
+    default:
+        return QVariant(QString::fromUtf8(text, size));
+    }
 }
 
 sqlite3* openSqlite(QSqlDatabase& db, const QStringList& params)
@@ -437,6 +631,23 @@ struct Connection::Cache
         }
         return &entries.front();
     }
+    // The entry, out of the cache: a cursor steps it while nobody else may.
+    std::optional<Entry> take(const QString& key)
+    {
+        auto it = index.find(key);
+        if (it == index.end())
+            return std::nullopt;
+        std::optional<Entry> entry(std::move(*it.value()));
+        entries.erase(it.value());
+        index.erase(it);
+        return entry;
+    }
+    // An entry taken back; one made meanwhile for the same text stays instead.
+    void giveBack(Entry entry)
+    {
+        if (!index.contains(entry.key))
+            insert(std::move(entry));
+    }
     void remove(const QString& key)
     {
         auto it = index.find(key);
@@ -450,6 +661,22 @@ struct Connection::Cache
         index.clear();
         entries.clear();
     }
+};
+
+// What a cursor holds: its statement while it has rows on the link, and rows read ahead of
+// its reader.
+struct Cursor::State
+{
+    Connection* connection = nullptr; // while the statement has rows on the link
+    QString key;                      // the statement's text: its entry in the cache
+    QStringList columns;
+    std::unique_ptr<SqliteStatement> sqlite; // SQLite: stepped as rows are asked for
+    void* postgres = nullptr;                // PostgreSQL: the client library's link, rows coming
+    void* pending = nullptr;                 // PostgreSQL: the next row's result, already read
+    QVector<unsigned> types;                 // PostgreSQL: each column's type
+    QVector<QVector<QVariant>> ahead;        // read before they were asked for
+    qsizetype aheadAt = 0;                   // the next of them to hand out
+    std::optional<DbError> failure;          // met while reading ahead, thrown after them
 };
 
 QString paramValue(const QStringList& params, const QString& name, bool* found)
@@ -516,7 +743,33 @@ void Connection::makeLink(const QStringList& params)
 
 void Connection::closeLink() noexcept
 {
-    m_cache->clear(); // every statement goes before the link it runs on
+    // Every statement goes before the link it runs on, a cursor's too: its reader is told. The
+    // server stops sending the rest of a result still coming, rather than the link reading it.
+    if (m_stream) {
+        const Libpq& pq = Libpq::instance();
+        Cursor::State& c = *m_stream->d;
+        if (c.pending)
+            pq.clear(c.pending);
+        c.pending = nullptr;
+        if (!postgresLinkDown(m_db)) {
+            cancelPostgresStatement(m_db);
+            pq.discard(c.postgres);
+        }
+    }
+    const QList<Cursor*> cursors = m_cursors;
+    for (Cursor* cursor : cursors) {
+        Cursor::State& c = *cursor->d;
+        c.failure = m_lost ? DbError(kLinkLost, {}, DbError::Cause::ConnectionLost)
+                           : DbError(kCursorLinkClosed, {}, DbError::Cause::ConnectionLost);
+        c.sqlite.reset();
+        c.postgres = nullptr;
+        c.connection = nullptr;
+    }
+    m_cursors.clear();
+    m_stream = nullptr;
+    m_timeoutLifted = false;
+    m_statementTimeoutSet = false; // a new session starts with the server's own
+    m_cache->clear();
     m_sqlite = nullptr;
     m_db.close();
     m_db = QSqlDatabase();
@@ -525,8 +778,8 @@ void Connection::closeLink() noexcept
 
 void Connection::loseLink()
 {
-    closeLink();
     m_lost = true;
+    closeLink();
     throw DbError(kLinkLost, {}, DbError::Cause::ConnectionLost);
 }
 
@@ -556,8 +809,8 @@ void Connection::reopen()
             m_reopening.prepare(*this);
     } catch (...) {
         // Never a session half set up: the next statement starts over.
-        closeLink();
         m_lost = true;
+        closeLink();
         throw;
     }
 }
@@ -566,6 +819,8 @@ inline void Connection::beforeStatement()
 {
     if (Q_UNLIKELY(FaultPlan::s_active != nullptr))
         FaultPlan::s_active->beforeStatement(*this);
+    if (Q_UNLIKELY(m_stream != nullptr))
+        readAhead(*m_stream);
     if (Q_UNLIKELY(m_lost))
         reopen();
 }
@@ -573,8 +828,8 @@ inline void Connection::beforeStatement()
 void Connection::throwFailure(const QString& text, const QString& nativeCode)
 {
     if (engine() == Engine::PostgreSql && postgresLinkDown(m_db)) {
-        closeLink();
         m_lost = true;
+        closeLink();
         throw DbError(text.isEmpty() ? kLinkLost : text, nativeCode, DbError::Cause::ConnectionLost);
     }
     throw DbError(text, nativeCode);
@@ -606,6 +861,7 @@ void Connection::applyStatementTimeout()
                     .arg(m_statementTimeoutMs)
                     .arg(m_statementTimeoutMs > 0 ? std::max(m_statementTimeoutMs / 2, 1) : 0),
                 {}, false);
+        m_statementTimeoutSet = true;
         break;
     case Engine::Oracle:
     case Engine::Odbc:
@@ -618,6 +874,8 @@ void Connection::beginTransaction()
     beforeStatement();
     if (m_inTransaction)
         throw DbError(QStringLiteral("A transaction is already open on this connection"));
+    if (m_timeoutLifted)
+        restoreStatementTimeout();
     if (!m_db.transaction()) {
         const QSqlError e = m_db.lastError();
         throwFailure(errorText(e), e.nativeErrorCode());
@@ -630,6 +888,8 @@ void Connection::commitTransaction()
     if (!m_inTransaction)
         throw DbError(QStringLiteral("No transaction is open on this connection"));
     beforeStatement();
+    if (m_timeoutLifted)
+        restoreStatementTimeout();
     if (!m_db.commit()) {
         const QSqlError e = m_db.lastError();
         throwFailure(errorText(e), e.nativeErrorCode());
@@ -643,8 +903,11 @@ void Connection::rollbackTransaction() noexcept
         return;
     m_inTransaction = false;
     // A lost link took the transaction with it; the server has undone it already.
-    if (!m_lost)
-        m_db.rollback();
+    if (m_lost)
+        return;
+    if (m_stream)
+        readAhead(*m_stream);
+    m_db.rollback();
 }
 
 Transaction::Transaction(Connection& connection) : m_connection(connection)
@@ -702,6 +965,13 @@ int Connection::cachedStatementCount() const
 ResultSet Connection::execute(const QString& sql, const QVector<QVariant>& values, bool wantRows)
 {
     beforeStatement();
+    if (Q_UNLIKELY(m_timeoutLifted))
+        restoreStatementTimeout();
+    return run(sql, values, wantRows);
+}
+
+ResultSet Connection::run(const QString& sql, const QVector<QVariant>& values, bool wantRows)
+{
     if (m_sqlite && !values.isEmpty())
         return executeSqlite(sql, values, wantRows);
     const Engine eng = engine();
@@ -773,6 +1043,240 @@ ResultSet Connection::execute(const QString& sql, const QVector<QVariant>& value
     }
     q->finish();
     return rs;
+}
+
+std::unique_ptr<Cursor> Connection::openCursor(const QString& sql, const QVector<QVariant>& values)
+{
+    beforeStatement();
+    auto state = std::make_unique<Cursor::State>();
+    state->key = sql;
+    const Engine eng = engine();
+    if (m_sqlite) {
+        // Taken out of the cache while it steps: nobody else may reset or step it meanwhile.
+        std::optional<Cache::Entry> entry = m_cache->take(sql);
+        if (!entry || !entry->sqlite || entry->sqlite->markers.size() != values.size())
+            entry = Cache::Entry{sql, nullptr, prepareSqlite(m_sqlite, sql, int(values.size()))};
+        SqliteStatement& st = *entry->sqlite;
+        try {
+            for (int i = 0; i < values.size(); ++i)
+                if (st.markers.at(i) > 0)
+                    bindSqlite(m_sqlite, st.stmt, st.markers.at(i),
+                               toEngineValue(Engine::Sqlite, values.at(i)));
+        } catch (...) {
+            sqlite3_clear_bindings(st.stmt);
+            m_cache->giveBack(std::move(*entry));
+            throw;
+        }
+        state->columns = st.columns;
+        state->sqlite = std::move(entry->sqlite);
+    } else if (eng == Engine::PostgreSql) {
+        const Libpq& pq = Libpq::instance();
+        void* conn = postgresConnection(m_db);
+        if (!pq.loaded() || !conn)
+            throw DbError(QStringLiteral("The PostgreSQL client library cannot be reached"));
+        if (ParsedSql::parse(sql).moreThanOneStatement)
+            throw DbError(kOneStatementOnly);
+        // The statement runs for as long as the cursor reads: the statement timeout would end
+        // it under an operator who has not scrolled for a while.
+        if (!m_timeoutLifted) {
+            run(QStringLiteral("select set_config('statement_timeout', '0', false)"), {}, false);
+            m_timeoutLifted = true;
+        }
+        QVector<QByteArray> texts(values.size());
+        QVector<const char*> pointers(values.size(), nullptr);
+        for (int i = 0; i < values.size(); ++i) {
+            const QVariant v = toEngineValue(eng, values.at(i));
+            if (v.isNull())
+                continue;
+            texts[i] = v.toString().toUtf8();
+            pointers[i] = texts.at(i).constData();
+        }
+        pq.discard(conn); // the end of Qt's last result, which its driver leaves unread
+        if (!pq.sendQueryParams(conn, sql.toUtf8().constData(), int(values.size()), nullptr,
+                                pointers.constData(), nullptr, nullptr, 0)) {
+            const auto [text, code] = postgresFailure(pq, conn, nullptr);
+            throwFailure(text, code);
+        }
+        pq.setSingleRowMode(conn);
+        // The first row, or the end, or the failure: a statement the server refuses fails here.
+        Libpq::Result first = pq.getResult(conn);
+        const int status = first ? pq.resultStatus(first) : -1;
+        if (status != Libpq::SingleTuple && status != Libpq::TuplesOk && status != Libpq::CommandOk) {
+            const auto [text, code] = postgresFailure(pq, conn, first);
+            if (first)
+                pq.clear(first);
+            pq.discard(conn);
+            throwFailure(text, code);
+        }
+        const int n = pq.nfields(first);
+        for (int col = 0; col < n; ++col) {
+            state->columns << QString::fromUtf8(pq.fname(first, col));
+            state->types << pq.ftype(first, col);
+        }
+        state->postgres = conn;
+        state->pending = first;
+    } else {
+        // Read whole, as execute() does: these engines are not read on demand.
+        ResultSet rs = run(sql, values, true);
+        state->columns = std::move(rs.columns);
+        state->ahead = std::move(rs.rows);
+        return std::unique_ptr<Cursor>(new Cursor(std::move(state)));
+    }
+    state->connection = this;
+    std::unique_ptr<Cursor> cursor(new Cursor(std::move(state)));
+    m_cursors.append(cursor.get());
+    if (cursor->d->postgres)
+        m_stream = cursor.get();
+    return cursor;
+}
+
+int Connection::readCursor(Cursor& cursor, int maxRows, QVector<QVector<QVariant>>& rows)
+{
+    Cursor::State& c = *cursor.d;
+    const int n = int(c.columns.size());
+    int got = 0;
+    if (c.sqlite) {
+        sqlite3_stmt* stmt = c.sqlite->stmt;
+        int rc = SQLITE_ROW;
+        while (got < maxRows && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            QVector<QVariant> row(n);
+            for (int col = 0; col < n; ++col)
+                row[col] = sqliteColumn(stmt, col);
+            rows.push_back(std::move(row));
+            ++got;
+        }
+        if (got < maxRows) {
+            if (rc != SQLITE_DONE) {
+                const DbError e(QString::fromUtf8(sqlite3_errmsg(m_sqlite)).trimmed(),
+                                QString::number(sqlite3_errcode(m_sqlite)));
+                endCursor(cursor, false);
+                throw e;
+            }
+            endCursor(cursor, false);
+        }
+        return got;
+    }
+    const Libpq& pq = Libpq::instance();
+    while (got < maxRows) {
+        Libpq::Result res = std::exchange(c.pending, nullptr);
+        if (!res)
+            res = pq.getResult(c.postgres);
+        const int status = res ? pq.resultStatus(res) : Libpq::TuplesOk;
+        if (status != Libpq::SingleTuple) {
+            // The end, or a failure: either way the link is free once the rest is read.
+            const bool failed = status != Libpq::TuplesOk && status != Libpq::CommandOk;
+            const auto [text, code] =
+                failed ? postgresFailure(pq, c.postgres, res) : std::pair<QString, QString>();
+            if (res)
+                pq.clear(res);
+            pq.discard(c.postgres);
+            endCursor(cursor, false);
+            if (failed)
+                throwFailure(text, code);
+            break;
+        }
+        QVector<QVariant> row(n);
+        for (int col = 0; col < n; ++col)
+            row[col] = postgresValue(pq, res, col, c.types.at(col));
+        pq.clear(res);
+        rows.push_back(std::move(row));
+        ++got;
+    }
+    return got;
+}
+
+void Connection::readAhead(Cursor& cursor) noexcept
+{
+    Cursor::State& c = *cursor.d;
+    constexpr int kRowsAtATime = 4096;
+    try {
+        while (c.connection && readCursor(cursor, kRowsAtATime, c.ahead) == kRowsAtATime) {
+        }
+    } catch (const DbError& e) {
+        c.failure = e;
+    } catch (const std::exception& e) {
+        c.failure = DbError(QString::fromUtf8(e.what()));
+    }
+}
+
+void Connection::endCursor(Cursor& cursor, bool cancel) noexcept
+{
+    Cursor::State& c = *cursor.d;
+    if (m_stream == &cursor)
+        m_stream = nullptr;
+    m_cursors.removeOne(&cursor);
+    c.connection = nullptr;
+    if (c.sqlite) {
+        sqlite3_reset(c.sqlite->stmt);
+        sqlite3_clear_bindings(c.sqlite->stmt);
+        m_cache->giveBack({c.key, nullptr, std::move(c.sqlite)});
+    }
+    if (c.postgres) {
+        const Libpq& pq = Libpq::instance();
+        if (c.pending)
+            pq.clear(c.pending);
+        c.pending = nullptr;
+        if (cancel) {
+            // Whatever the server still sends is read and dropped here, so that the link is
+            // free for the next statement; a cancelled statement sends little.
+            cancelPostgresStatement(m_db);
+            pq.discard(c.postgres);
+        }
+        c.postgres = nullptr;
+    }
+}
+
+void Connection::restoreStatementTimeout()
+{
+    // The value the layer set, else the session's own default.
+    run(m_statementTimeoutSet
+            ? QStringLiteral("select set_config('statement_timeout', '%1', false)").arg(m_statementTimeoutMs)
+            : QStringLiteral("reset statement_timeout"),
+        {}, false);
+    m_timeoutLifted = false;
+}
+
+// ---- Cursor ----
+
+Cursor::Cursor(std::unique_ptr<State> state) : d(std::move(state)) {}
+
+Cursor::~Cursor()
+{
+    if (d->connection)
+        d->connection->endCursor(*this, true);
+}
+
+const QStringList& Cursor::columns() const
+{
+    return d->columns;
+}
+
+int Cursor::fetch(int maxRows, QVector<QVector<QVariant>>& rows)
+{
+    int got = 0;
+    while (got < maxRows && d->aheadAt < d->ahead.size()) {
+        rows.push_back(std::move(d->ahead[d->aheadAt++]));
+        ++got;
+    }
+    if (d->aheadAt >= d->ahead.size()) {
+        d->ahead.clear();
+        d->aheadAt = 0;
+    }
+    if (got == maxRows)
+        return got;
+    if (d->failure) {
+        const DbError failure = *d->failure;
+        d->failure.reset();
+        throw failure;
+    }
+    if (d->connection)
+        got += d->connection->readCursor(*this, maxRows - got, rows);
+    return got;
+}
+
+bool Cursor::atEnd() const
+{
+    return !d->connection && d->aheadAt >= d->ahead.size() && !d->failure;
 }
 
 ResultSet Connection::executeSqlite(const QString& sql, const QVector<QVariant>& values, bool wantRows)

@@ -15,6 +15,8 @@ struct sqlite3;
 
 namespace vorna::db {
 
+class Cursor;
+
 // Opaque handle of an open connection: what a host hands to a module. It is the address of
 // a Connection living in this shared layer; the layer accepts only handles of connections
 // that are open right now, so a stale or forged value is refused, never dereferenced.
@@ -63,6 +65,11 @@ public:
     // placeholder order. With wantRows the whole result is copied to the client.
     ResultSet execute(const QString& sql, const QVector<QVariant>& values, bool wantRows);
 
+    // Runs a statement that returns rows, as execute() does, but leaves its result on the
+    // connection to be read as the caller asks (Cursor::fetch): the first rows are there as
+    // soon as the engine has made them. What each engine does meanwhile: Cursor.
+    std::unique_ptr<Cursor> openCursor(const QString& sql, const QVector<QVariant>& values);
+
     // Prepared statements kept on this connection, for tests and benchmarks.
     int cachedStatementCount() const;
 
@@ -109,10 +116,25 @@ public:
 
 private:
     friend class FaultPlan;
+    friend class Cursor;
     Connection(const QString& qtName, const Dialect& dialect);
-    // What every statement and transaction command passes first: a planned fault, and making
-    // a lost link again. Hidden, so that the statement path tests both inline.
+    // What every statement and transaction command passes first: a planned fault, the link
+    // handed back by a cursor whose rows are still coming over it, and making a lost link
+    // again. Hidden, so that the statement path tests them inline.
     Q_DECL_HIDDEN inline void beforeStatement();
+    // The statement itself, once beforeStatement() has passed.
+    ResultSet run(const QString& sql, const QVector<QVariant>& values, bool wantRows);
+    // PostgreSQL: the statement timeout of the connection again, once cursors no longer read.
+    void restoreStatementTimeout();
+    // A cursor's rows from its statement (its own rows read ahead aside); fewer than maxRows
+    // only at the end. The end, or a failure, ends the cursor first.
+    int readCursor(Cursor& cursor, int maxRows, QVector<QVector<QVariant>>& rows);
+    // Reads the rest of the cursor's rows into its own copy, so that the link is free for
+    // another statement; a failure is kept for the cursor's reader.
+    void readAhead(Cursor& cursor) noexcept;
+    // The cursor's statement goes back to the cache, the server asked to stop it first when
+    // it still had rows (cancel); the cursor no longer uses the connection.
+    void endCursor(Cursor& cursor, bool cancel) noexcept;
     void makeLink(const QStringList& params);
     void closeLink() noexcept;
     // The link goes: closed here, made again by the next statement.
@@ -132,6 +154,59 @@ private:
     bool m_lost = false;
     bool m_inTransaction = false;
     int m_statementTimeoutMs = 0;
+    bool m_statementTimeoutSet = false; // the layer has set the server session's value
+    // Cursors whose statement still has rows on this link; on PostgreSQL the one among them
+    // whose rows are coming over it now (a link carries one such result at a time), and
+    // whether the statement timeout is lifted for it.
+    QList<Cursor*> m_cursors;
+    Cursor* m_stream = nullptr;
+    bool m_timeoutLifted = false;
+};
+
+// The result of Connection::openCursor, read as its reader asks rather than all at once (what
+// vorna::db::Query reads on demand with: Query::setFetchOnDemand).
+//
+// - SQLite: the prepared statement is stepped as rows are asked for. It is taken out of the
+//   connection's statement cache while the cursor reads, so a second cursor or statement of the
+//   same text gets a statement of its own; it goes back when the cursor ends. Other statements
+//   run on the connection meanwhile as usual. An open statement keeps SQLite's shared lock on
+//   the plant's files: another connection cannot commit a write until it ends.
+// - PostgreSQL: the statement is sent with its values by the client library itself, on the link
+//   of Qt's driver, and read in the library's single-row mode: the server sends rows as it makes
+//   them and waits while the client does not read. (Qt's driver runs a statement with values as
+//   EXECUTE of a prepared statement, whose whole result the server makes before the first row
+//   goes out.) Values are sent as text and typed by the server, as Qt's literals are. A
+//   link carries one such result at a time, so any other statement on the connection (another
+//   cursor's included) first reads the rest of this one into the cursor's own copy: both stay
+//   right, at the cost of that read. The statement runs as long as the cursor reads, so the
+//   connection's statement timeout is lifted meanwhile and set again before the next other
+//   statement; the lock timeout stays. A cursor that ends before its last row asks the server
+//   to cancel the statement rather than read its rest. While it reads, the server session
+//   keeps the statement's snapshot and its tables' share locks.
+// - Oracle and ODBC: the whole result is read when it opens, as execute() does.
+//
+// A failure while reading is thrown as DbError (a lost link as the connection reports it) once
+// the rows read before it have been handed out, and ends the cursor. A cursor may outlive its
+// link: once the link has closed (its owner closed the connection, or the link was lost)
+// fetching throws DbError.
+class VORNADB_EXPORT Cursor
+{
+public:
+    ~Cursor();
+    Cursor(const Cursor&) = delete;
+    Cursor& operator=(const Cursor&) = delete;
+
+    const QStringList& columns() const;
+    // Appends up to maxRows rows to rows and returns how many; fewer only at the end.
+    int fetch(int maxRows, QVector<QVector<QVariant>>& rows);
+    // Every row has been handed out (or the failure that ended it has been thrown).
+    bool atEnd() const;
+
+private:
+    friend class Connection;
+    struct State;
+    explicit Cursor(std::unique_ptr<State> state);
+    std::unique_ptr<State> d;
 };
 
 // Runs statements as one unit on a connection: begun when made, rolled back when it goes

@@ -343,13 +343,53 @@ void Query::run(bool wantRows)
         values = std::move(distinct);
     }
 
-    ResultSet rs = conn.execute(m_rendered, values, wantRows);
-    if (!wantRows)
-        return;
-    m_columns = rs.columns;
-    m_rows = std::move(rs.rows);
+    if (wantRows && m_onDemand) {
+        std::unique_ptr<Cursor> cursor = conn.openCursor(m_rendered, values);
+        QVector<QVector<QVariant>> rows;
+        cursor->fetch(m_firstRows, rows);
+        m_columns = cursor->columns();
+        m_rows = std::move(rows);
+        if (!cursor->atEnd())
+            m_cursor = std::move(cursor);
+    } else {
+        ResultSet rs = conn.execute(m_rendered, values, wantRows);
+        if (!wantRows)
+            return;
+        m_columns = rs.columns;
+        m_rows = std::move(rs.rows);
+    }
     m_db = db;
     db->registerDataSet(this);
+}
+
+void Query::setFetchOnDemand(bool onDemand, int firstRows)
+{
+    m_onDemand = onDemand;
+    m_firstRows = std::max(firstRows, 2);
+}
+
+int Query::fetchMore(int rows)
+{
+    if (!m_cursor || rows <= 0)
+        return 0;
+    int got = 0;
+    try {
+        got = m_cursor->fetch(rows, m_rows);
+    } catch (...) {
+        // What was read is not the result: the list goes rather than look whole.
+        close();
+        throw;
+    }
+    if (m_cursor->atEnd())
+        m_cursor.reset();
+    return got;
+}
+
+void Query::fetchAll()
+{
+    constexpr int kRowsAtATime = 4096;
+    while (m_cursor)
+        fetchMore(kRowsAtATime);
 }
 
 void Query::open()
@@ -377,6 +417,7 @@ void Query::close()
     if (!m_open)
         return;
     m_open = false;
+    m_cursor.reset();
     m_rows.clear();
     m_columns.clear();
     m_row = -1;
@@ -391,6 +432,8 @@ void Query::close()
 
 void Query::setRecNo(int row)
 {
+    if (row >= m_rows.size() && m_cursor)
+        fetchMore(row + 1 - int(m_rows.size()));
     if (m_rows.isEmpty())
         return;
     row = std::clamp(row, 0, int(m_rows.size()) - 1);
@@ -410,12 +453,15 @@ void Query::first()
 
 void Query::last()
 {
+    fetchAll();
     setRecNo(int(m_rows.size()) - 1);
     m_eof = true;
 }
 
 void Query::next()
 {
+    if (m_cursor && m_row >= int(m_rows.size()) - 1)
+        fetchMore(m_firstRows);
     if (m_rows.isEmpty() || m_row >= int(m_rows.size()) - 1) {
         m_eof = true;
         return;

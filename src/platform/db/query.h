@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <memory>
 
 namespace vorna::db {
 
@@ -98,14 +99,31 @@ public:
     bool isOpen() const { return m_open; }
     bool isEmpty() const { return m_rows.isEmpty(); }
 
+    // Rows read as they are needed rather than all at open, for lists that may be long (the
+    // search dialogs'): open() reads the first firstRows (at least 2, so that whether there is
+    // a row, and a second one, is known at once) and keeps the statement's result open on the
+    // connection (vorna::db::Cursor says what that means per engine). More are read by
+    // fetchMore() and fetchAll(), and by next(), setRecNo() and last() as they move past the
+    // rows read. recordCount() is then the rows read so far: the result holds more while
+    // canFetchMore(). A failure while reading closes the query and throws DbError. Off by
+    // default: every other statement reads its whole result at open. Takes effect at the next
+    // open.
+    static constexpr int kDefaultFirstRows = 64;
+    void setFetchOnDemand(bool onDemand, int firstRows = kDefaultFirstRows);
+    bool fetchOnDemand() const { return m_onDemand; }
+    bool canFetchMore() const { return m_cursor != nullptr; }
+    // Reads up to rows more rows; returns how many were read.
+    int fetchMore(int rows);
+    void fetchAll();
+
     void first();
     void next();
     void prior();
-    void last();
+    void last(); // reads every row first
     bool eof() const { return m_eof; }
     bool bof() const { return m_bof; }
-    int recordCount() const { return m_rows.size(); }
-    int recNo() const { return m_row; } // 0-based, -1 when empty
+    int recordCount() const { return m_rows.size(); } // read so far, see setFetchOnDemand
+    int recNo() const { return m_row; }               // 0-based, -1 when empty
     void setRecNo(int row);
 
     Bookmark bookmark() const { return m_row; }
@@ -146,6 +164,10 @@ private:
     QList<Param> m_params;
     QStringList m_columns;
     QVector<QVector<QVariant>> m_rows;
+    // While the result has rows not read yet (fetch on demand).
+    std::unique_ptr<Cursor> m_cursor;
+    bool m_onDemand = false;
+    int m_firstRows = kDefaultFirstRows;
     int m_row = -1;
     bool m_open = false;
     bool m_eof = true;

@@ -6,6 +6,7 @@
 #include <QScopedValueRollback>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vorna::widgets {
 
@@ -73,8 +74,8 @@ void QueryModel::reload()
     const QScopedValueRollback<bool> announcing(m_announcing, true);
     beginResetModel();
     m_fieldIndex.clear();
-    m_total = 0;
     m_rows = 0;
+    m_editedFirst = m_editedLast = -1;
     const bool open = m_query && m_query->isOpen();
     if (m_everyColumn) {
         m_columns.clear();
@@ -92,10 +93,8 @@ void QueryModel::reload()
         for (const QueryColumn& c : std::as_const(m_columns))
             m_fieldIndex << (open ? m_query->fieldIndex(c.field) : -1);
     }
-    if (open) {
-        m_total = m_query->recordCount();
-        m_rows = std::min(m_total, m_batch);
-    }
+    if (open)
+        m_rows = std::min(recordCount(), m_batch);
     updateColumnFormats();
     endResetModel();
 }
@@ -109,8 +108,30 @@ void QueryModel::updateColumnFormats()
 
 void QueryModel::rowEdited(int row)
 {
-    if (row >= 0 && row < m_rows && !m_columns.isEmpty())
-        emit dataChanged(index(row, 0), index(row, int(m_columns.size()) - 1));
+    if (row < 0 || row >= m_rows || m_columns.isEmpty())
+        return;
+    if (m_editBatches > 0) {
+        m_editedFirst = m_editedFirst < 0 ? row : std::min(m_editedFirst, row);
+        m_editedLast = std::max(m_editedLast, row);
+        return;
+    }
+    emit dataChanged(index(row, 0), index(row, int(m_columns.size()) - 1));
+}
+
+void QueryModel::beginEditBatch()
+{
+    ++m_editBatches;
+}
+
+void QueryModel::endEditBatch()
+{
+    if (m_editBatches == 0 || --m_editBatches > 0)
+        return;
+    const int first = std::exchange(m_editedFirst, -1);
+    const int last = std::min(std::exchange(m_editedLast, -1), m_rows - 1);
+    // A reset meanwhile has told the view everything (and forgotten the rows edited before).
+    if (first >= 0 && first <= last && !m_columns.isEmpty())
+        emit dataChanged(index(first, 0), index(last, int(m_columns.size()) - 1));
 }
 
 int QueryModel::columnOf(const QString& field) const
@@ -147,9 +168,14 @@ void QueryModel::setDisplayFormat(const QString& field, DisplayFormat format)
         emit dataChanged(index(0, column), index(m_rows - 1, column), {Qt::DisplayRole});
 }
 
+int QueryModel::recordCount() const
+{
+    return m_query && m_query->isOpen() ? m_query->recordCount() : 0;
+}
+
 QString QueryModel::text(int row, const QString& field) const
 {
-    if (!m_query || row < 0 || row >= m_total)
+    if (!m_query || row < 0 || row >= recordCount())
         return {};
     const int resultColumn = m_query->fieldIndex(field);
     if (resultColumn < 0)
@@ -167,7 +193,7 @@ QVariantList QueryModel::rowValues(int row) const
     const int count = m_query->fieldCount();
     values.reserve(count);
     for (int c = 0; c < count; ++c)
-        values << (row >= 0 && row < m_total ? m_query->value(row, c) : QVariant());
+        values << (row >= 0 && row < recordCount() ? m_query->value(row, c) : QVariant());
     return values;
 }
 
@@ -178,12 +204,13 @@ void QueryModel::setFetchBatch(int rows)
 
 void QueryModel::fetchTo(int row)
 {
-    const int last = std::min(row, m_total - 1);
+    const int total = recordCount();
+    const int last = std::min(row, total - 1);
     if (last < m_rows || m_announcing)
         return;
     const QScopedValueRollback<bool> announcing(m_announcing, true);
     // Whole batches, so that the view's own fetching carries on from a batch boundary.
-    const int wanted = std::min(m_total, (last / m_batch + 1) * m_batch);
+    const int wanted = std::min(total, (last / m_batch + 1) * m_batch);
     beginInsertRows({}, m_rows, wanted - 1);
     m_rows = wanted;
     endInsertRows();
@@ -191,13 +218,25 @@ void QueryModel::fetchTo(int row)
 
 bool QueryModel::canFetchMore(const QModelIndex& parent) const
 {
-    return !parent.isValid() && m_rows < m_total;
+    return !parent.isValid() &&
+           (m_rows < recordCount() || (m_query && m_query->isOpen() && m_query->canFetchMore()));
 }
 
 void QueryModel::fetchMore(const QModelIndex& parent)
 {
-    if (canFetchMore(parent))
-        fetchTo(m_rows);
+    if (!canFetchMore(parent) || m_announcing)
+        return;
+    const int missing = m_rows + m_batch - recordCount();
+    if (missing > 0 && m_query->canFetchMore()) {
+        try {
+            m_query->fetchMore(missing);
+        } catch (...) {
+            // The query has closed, and this model with it: the view sees an empty list.
+            emit fetchFailed(std::current_exception());
+            return;
+        }
+    }
+    fetchTo(m_rows);
 }
 
 int QueryModel::rowCount(const QModelIndex& parent) const

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <exception>
 #include <functional>
 
 namespace vorna::widgets {
@@ -45,7 +46,10 @@ struct QueryColumn
 //
 // Rows are handed to the view in batches as it scrolls (canFetchMore/fetchMore), so a grid
 // over a long result lays out only what it shows. rowCount() is what was handed over so far;
-// recordCount() is the whole result.
+// recordCount() is what the query has read: the whole result, or, for a query that fetches on
+// demand (Query::setFetchOnDemand), the rows read so far, the query reading the next batch as
+// the view asks for it. A failure of that reading (the query closes, the grid empties) cannot
+// leave the view's call: fetchFailed reports it.
 //
 // The model never sorts: a grid's title click is a request the window answers by rewriting
 // its statement (QueryGrid::titleClicked).
@@ -84,14 +88,20 @@ public:
     // one entry per result column, invalid ones when the row does not exist.
     QVariantList rowValues(int row) const;
 
-    // The rows of the result, whether handed to the view yet or not.
-    int recordCount() const { return m_total; }
+    // The rows the query has read, whether handed to the view yet or not.
+    int recordCount() const;
     // Rows handed to the view per batch; at least 1.
     void setFetchBatch(int rows);
     int fetchBatch() const { return m_batch; }
-    // Hands rows to the view up to and including row (within the result), in whole batches.
-    // Nothing while a reset or a batch is being announced.
+    // Hands rows to the view up to and including row (within the rows the query has read), in
+    // whole batches. Nothing while a reset or a batch is being announced.
     void fetchTo(int row);
+
+    // Between these two, the query's row edits reach the view as one change over the rows they
+    // touched, told at the end: a walk that edits every row of a long list would otherwise have
+    // the view, and any proxy model between, handle each row on its own. Calls nest.
+    void beginEditBatch();
+    void endEditBatch();
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -100,6 +110,10 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
+
+signals:
+    // The query failed to read the rows the view asked for (fetchMore), and has closed.
+    void fetchFailed(const std::exception_ptr& failure);
 
 private:
     void connectQuery();
@@ -119,12 +133,14 @@ private:
     QStringList m_hidden;
     QHash<QString, DisplayFormat> m_formats; // by upper-case field name
     QList<DisplayFormat> m_columnFormats;    // of each shown column
-    int m_total = 0;
-    int m_rows = 0; // handed to the view
+    int m_rows = 0;                          // handed to the view
     int m_batch = kDefaultFetchBatch;
     // A reset or a batch is being announced: what a receiver asks to fetch then would reach the
     // receivers after it out of order, so it waits for the view's next request.
     bool m_announcing = false;
+    int m_editBatches = 0;
+    int m_editedFirst = -1; // the rows edited in the batch, -1 when none
+    int m_editedLast = -1;
 };
 
 } // namespace vorna::widgets

@@ -2,6 +2,7 @@
 // batches, the grid's column sizing, title clicks and the current row following the query.
 // Every model here runs under QAbstractItemModelTester.
 
+#include "db_error.h"
 #include "db_grid.h"
 #include "query.h"
 #include "query_grid.h"
@@ -81,7 +82,10 @@ private slots:
     void cellTexts();
     void displayFormatOutlivesOpenings();
     void rowsInBatches();
+    void rowsReadAsTheGridNeedsThem();
+    void failureWhileTheGridReads();
     void changesUnderTheTester();
+    void editsInABatchAreOneChange();
     void proportionalColumns();
     void designWidths();
     void contentWidths();
@@ -275,6 +279,73 @@ void TstQueryGrid::rowsInBatches()
     QCOMPARE(model.rowCount(), 100);
 }
 
+// A query that reads on demand: the model hands over what it has read and has it read the
+// next batch when the view asks for more, never the whole result at once. Without a tester, as
+// above.
+void TstQueryGrid::rowsReadAsTheGridNeedsThem()
+{
+    m_query->setFetchOnDemand(true, 30);
+    QueryModel model(*m_query, markedTexts());
+    model.setFetchBatch(100);
+    widgets::SuiteGrid grid;
+    grid.resize(400, 300);
+    auto* binding = new QueryGrid(grid, model);
+    binding->setFollowsCurrentRow(true);
+    grid.show();
+
+    m_query->open();
+    QCOMPARE(model.recordCount(), 30);
+    QCOMPARE(model.rowCount(), 30);
+    QVERIFY(model.canFetchMore({}));
+    QCOMPARE(model.index(29, 1).data().toString(), QStringLiteral("#300"));
+
+    // The view asks for more at the end of what it has: one batch is read and handed over.
+    grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+    QCOMPARE(model.rowCount(), 100);
+    QCOMPARE(model.recordCount(), 130);
+    QVERIFY(m_query->canFetchMore());
+    // Handing over goes no further than the query has read.
+    model.fetchTo(450);
+    QCOMPARE(model.rowCount(), 130);
+
+    // The query moving on reads the rows up to there, and the view follows.
+    m_query->setRecNo(450);
+    QCOMPARE(binding->currentRow(), 450);
+    QCOMPARE(binding->currentValues().at(0).toInt(), 451);
+    QVERIFY(model.recordCount() < kRows);
+
+    while (model.canFetchMore({}))
+        model.fetchMore({});
+    QCOMPARE(model.rowCount(), kRows);
+    QCOMPARE(model.recordCount(), kRows);
+    QVERIFY(!m_query->canFetchMore());
+}
+
+// A failure of the query's reading reaches fetchFailed, never the view; the query has closed
+// and the grid is empty.
+void TstQueryGrid::failureWhileTheGridReads()
+{
+    // Its third row overflows on both engines.
+    m_query->setSql(
+        QStringLiteral("WITH RECURSIVE n (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10) "
+                       "SELECT i ROWID, abs(-9223372036854775807 + 2 - i) VALOR FROM n"));
+    m_query->setFetchOnDemand(true, 2);
+    QueryModel model(*m_query, markedTexts());
+    model.setFetchBatch(1);
+    std::exception_ptr failure;
+    connect(&model, &QueryModel::fetchFailed, this, [&failure](const std::exception_ptr& e) { failure = e; });
+    m_query->open();
+    model.fetchMore({});
+    QCOMPARE(model.rowCount(), 2);
+    QVERIFY(!failure);
+    model.fetchMore({});
+    QVERIFY(failure);
+    QVERIFY_THROWS_EXCEPTION(db::DbError, std::rethrow_exception(failure));
+    QVERIFY(!m_query->isOpen());
+    QCOMPARE(model.rowCount(), 0);
+    QVERIFY(!model.canFetchMore({}));
+}
+
 // Openings, batches, edits and column changes, each checked by the tester as it happens.
 void TstQueryGrid::changesUnderTheTester()
 {
@@ -299,6 +370,47 @@ void TstQueryGrid::changesUnderTheTester()
     m_query->close();
     m_query->open();
     QVERIFY(model.rowCount() > 0);
+}
+
+// Edits between beginEditBatch and endEditBatch reach the view once, at the end, over the rows
+// they touched; nested batches end with the outer one; a reset meanwhile leaves nothing to tell.
+void TstQueryGrid::editsInABatchAreOneChange()
+{
+    QueryModel model(*m_query, markedTexts());
+    model.setFetchBatch(64);
+    const auto check = tester(&model);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    m_query->open();
+    const auto edit = [this](int row) {
+        m_query->setRecNo(row);
+        m_query->fieldByName(QStringLiteral("TEXTO")).setValue(QStringLiteral("editada %1").arg(row));
+    };
+
+    model.beginEditBatch();
+    edit(7);
+    model.beginEditBatch();
+    edit(3);
+    model.endEditBatch();
+    edit(5);
+    edit(200); // not handed to the view yet
+    QCOMPARE(changed.count(), 0);
+    model.endEditBatch();
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().at(0).toModelIndex(), model.index(3, 0));
+    QCOMPARE(changed.first().at(1).toModelIndex(), model.index(7, model.columnCount() - 1));
+    QCOMPARE(model.index(5, 2).data().toString(), QStringLiteral("editada 5"));
+
+    // Without a batch, each edit on its own again.
+    edit(9);
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(changed.last().at(0).toModelIndex(), model.index(9, 0));
+
+    model.beginEditBatch();
+    edit(4);
+    m_query->close();
+    m_query->open();
+    model.endEditBatch();
+    QCOMPARE(changed.count(), 2);
 }
 
 void TstQueryGrid::proportionalColumns()
