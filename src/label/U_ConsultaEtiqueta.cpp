@@ -236,6 +236,8 @@ TF_ConsultaEtiqueta::TF_ConsultaEtiqueta(QWidget* parent) : TF_Single_Form5(pare
     ComPort2 = new vorna::serial::ComPort(this);
     ComPort2->setObjectName(QStringLiteral("ComPort2"));
     ComPort2->afterOpen = [this](vorna::serial::ComPort& port) { ComPort2AfterOpen(port); };
+    // A reader unplugged and plugged in again reads again without the screen being reopened.
+    ComPort2->setReopenInterval(kReaderRetryMs);
     ComDataPacket2 = new vorna::serial::DataPacket(this);
     ComDataPacket2->setObjectName(QStringLiteral("ComDataPacket2"));
     ComDataPacket2->setComPort(ComPort2);
@@ -329,13 +331,13 @@ void TF_ConsultaEtiqueta::FormShow(QObject* sender)
 
 void TF_ConsultaEtiqueta::configurarLeitor()
 {
+    // Shown again: the port (or the search for a lost reader) of the last showing ends here.
+    ComPort2->close();
     if (parametroPeriferico.TipoLeitor != QLatin1String("S")) {
         cbCodBarManual->setChecked(true);
         cbCodBarManual->setEnabled(false);
         return;
     }
-    if (ComPort2->isOpen())
-        ComPort2->close();
     ComPort2->loadSettings(QLatin1String(kPortIni), QLatin1String(kPortSection));
     if (!ComPort2->open()) {
         F_ImpressaoEtiquetasMensagem->Label1->clear();
@@ -351,8 +353,8 @@ void TF_ConsultaEtiqueta::configurarLeitor()
 void TF_ConsultaEtiqueta::FormDestroy(QObject* sender)
 {
     TF_Single_Form5::FormDestroy(sender);
-    if (ComPort2->isOpen())
-        ComPort2->close();
+    // Closed whether open or not: a reader that went away is no longer looked for.
+    ComPort2->close();
     PlayerOK->close();
     delete F_ImpressaoEtiquetasMensagem;
     F_ImpressaoEtiquetasMensagem = nullptr;
@@ -369,8 +371,8 @@ void TF_ConsultaEtiqueta::FormKeyDown(QObject* sender, int& key, Qt::KeyboardMod
 
 void TF_ConsultaEtiqueta::B_SairClick(QObject* sender)
 {
-    if (ComPort2->isOpen())
-        ComPort2->close();
+    // Also stops looking for a reader that went away.
+    ComPort2->close();
     PlayerOK->close();
     TF_Single_Form5::B_SairClick(sender);
 }

@@ -62,6 +62,8 @@ public:
     // Where the serial reader's line settings come from.
     static constexpr const char* kPortIni = ".\\PORT.INI";
     static constexpr const char* kPortSection = "ComPort2";
+    // How often a reader that went away is looked for again (milliseconds).
+    static constexpr int kReaderRetryMs = 1000;
 
     vorna::devices::TParametrizacaoPeriferico parametroPeriferico;
     QString DadosEntrada;

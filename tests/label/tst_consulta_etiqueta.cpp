@@ -7,6 +7,7 @@
 #include "com_port.h"
 #include "data_packet.h"
 #include "entry_point.h"
+#include "idle_cpu.h"
 #include "pty_pair.h"
 #include "query.h"
 #include "recording_output.h"
@@ -100,11 +101,13 @@ private slots:
     void serialRead();
     void serialReadsWhileMessageIsUp();
     void serialReadFailingResumesReader();
+    void serialPortVanishes_data();
     void serialPortVanishes();
 
 private:
-    // A shown screen at the serial station BALANCA01, its port on a fresh pseudo-terminal pair.
-    Screen showSerialScreen(PtyPair& pair);
+    // A shown screen at the serial station BALANCA01, its port on a fresh pseudo-terminal pair
+    // (held open by another process too, when asked).
+    Screen showSerialScreen(PtyPair& pair, bool held = false);
     // A screen shown in normal mode at the station, active, its modal windows answered.
     Screen showScreen(const QString& station = QStringLiteral("TERM02"));
     void type(TF_ConsultaEtiqueta& screen, const QString& text);
@@ -747,9 +750,11 @@ void TstConsultaEtiqueta::twoModelessCalls()
     QVERIFY(m_answerer->seen.isEmpty());
 }
 
-Screen TstConsultaEtiqueta::showSerialScreen(PtyPair& pair)
+Screen TstConsultaEtiqueta::showSerialScreen(PtyPair& pair, bool held)
 {
-    const QString failure = pair.start();
+    QString failure = pair.start();
+    if (failure.isEmpty() && held)
+        failure = pair.holdPort();
     if (!failure.isEmpty())
         qFatal("%s", qPrintable(failure));
     writePortIni(pair.portPath);
@@ -882,24 +887,58 @@ void TstConsultaEtiqueta::serialReadFailingResumesReader()
     QCOMPARE(failures.size(), 1);
 }
 
+void TstConsultaEtiqueta::serialPortVanishes_data()
+{
+    QTest::addColumn<bool>("held");      // another process keeps the port's terminal open
+    QTest::addColumn<bool>("showAgain"); // the operator closes and opens the screen
+
+    QTest::newRow("unplugged, screen shown again") << false << true;
+    QTest::newRow("unplugged, plugged in again") << false << false;
+    QTest::newRow("unplugged while another process holds the port, plugged in again") << true << false;
+}
+
 void TstConsultaEtiqueta::serialPortVanishes()
 {
+    QFETCH(bool, held);
+    QFETCH(bool, showAgain);
+
     PtyPair pair(m_workDir.path());
-    Screen screen = showSerialScreen(pair);
+    Screen screen = showSerialScreen(pair, held);
     pair.vanish();
     QTRY_COMPARE_WITH_TIMEOUT(m_answerer->seen.size(), 1, 5000);
     QCOMPARE(m_answerer->seen,
              QStringList{QStringLiteral("mensagem: Leitor desconectado da porta: ") + pair.portPath});
     QVERIFY(!screen->ComPort2->isOpen());
 
-    // Shown again with the reader back: the port opens again and reads.
+    // No busy loop on the hung-up terminal, and no second message, while the reader is away.
+    const auto window = testsupport::runEventLoopFor(1000);
+    QVERIFY2(window.share() < testsupport::kIdleCpuShare,
+             qPrintable(QStringLiteral("%1 ms of processor time in %2 ms after the loss")
+                            .arg(window.cpuMs, 0, 'f', 1)
+                            .arg(window.wallMs, 0, 'f', 0)));
+    qInfo("processor time after the loss: %.1f ms in %.0f ms", window.cpuMs, window.wallMs);
+    QCOMPARE(m_answerer->seen.size(), 1);
+    QVERIFY(!screen->ComPort2->isOpen());
+
+    // The reader is back under the same port name.
     QCOMPARE(pair.start(), QString());
-    screen->hide();
-    screen->show();
-    QVERIFY(screen->ComPort2->isOpen());
+    if (showAgain) {
+        screen->hide();
+        screen->show();
+        QVERIFY(screen->ComPort2->isOpen());
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(screen->ComPort2->isOpen(), 5000);
+    }
     QVERIFY(pair.send("0000100001\r\n"));
     QTRY_COMPARE_WITH_TIMEOUT(screen->edtCodBar->text(), QStringLiteral("0000100001"), 5000);
     QCOMPARE(m_answerer->seen.size(), 1);
+
+    // Leaving the screen stops looking for a reader that goes away again.
+    pair.vanish();
+    QTRY_COMPARE_WITH_TIMEOUT(m_answerer->seen.size(), 2, 5000);
+    QVERIFY(screen->ComPort2->isReopening());
+    screen->B_SairClick(screen->B_Sair);
+    QVERIFY(!screen->ComPort2->isReopening());
 }
 
 QTEST_MAIN(TstConsultaEtiqueta)

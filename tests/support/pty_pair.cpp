@@ -46,15 +46,46 @@ void PtyPair::vanish()
 {
     m_socat.kill();
     m_socat.waitForFinished(5000);
+    QFile::remove(portPath);
+    QFile::remove(devicePath);
 }
 
 void PtyPair::stop()
 {
+    release();
     if (m_socat.state() == QProcess::NotRunning)
         return;
     m_socat.terminate();
     if (!m_socat.waitForFinished(5000))
         vanish();
+}
+
+QString PtyPair::holdPort()
+{
+    // The shell opens the terminal itself (the test process never makes it a controlling
+    // terminal), says so, and hands it on to a long sleep.
+    m_holder.setProgram(QStringLiteral("sh"));
+    m_holder.setArguments(
+        {QStringLiteral("-c"), QStringLiteral("exec <\"$0\" && echo held && exec sleep 3600"), portPath});
+    m_holder.start();
+    if (!m_holder.waitForStarted(5000))
+        return "the holder did not start: " + m_holder.errorString();
+    QByteArray said;
+    while (!said.contains("held")) {
+        if (!m_holder.waitForReadyRead(5000))
+            return "the holder could not open the port: " +
+                   QString::fromLocal8Bit(m_holder.readAllStandardError());
+        said += m_holder.readAllStandardOutput();
+    }
+    return {};
+}
+
+void PtyPair::release()
+{
+    if (m_holder.state() == QProcess::NotRunning)
+        return;
+    m_holder.kill();
+    m_holder.waitForFinished(5000);
 }
 
 bool PtyPair::send(const QByteArray& bytes)

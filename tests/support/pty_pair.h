@@ -18,9 +18,13 @@ public:
 
     // Empty on success, otherwise why the pair could not be made.
     QString start();
-    // The device end goes away at once, as when a reader is unplugged.
+    // The device end goes away at once, as when a reader is unplugged: the terminal the port
+    // opened is hung up, and its link removed as the system removes an unplugged device's node.
     void vanish();
     void stop();
+    // Another process opens the port's terminal and keeps it open until stop(), also after
+    // vanish(): the terminal outlives the device end. Empty on success, otherwise why not.
+    QString holdPort();
     // Writes as the device would.
     bool send(const QByteArray& bytes);
 
@@ -28,7 +32,10 @@ public:
     const QString devicePath;
 
 private:
+    void release();
+
     QProcess m_socat;
+    QProcess m_holder;
     QByteArray m_log;
 };
 

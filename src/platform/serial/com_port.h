@@ -6,6 +6,8 @@
 #include <QSerialPort>
 #include <functional>
 
+class QTimer;
+
 namespace vorna::serial {
 
 // A serial port for a barcode reader: settings loaded from an INI file, opened and closed by the
@@ -13,8 +15,9 @@ namespace vorna::serial {
 //
 // Incoming data is handed on from the event loop, one step after Qt reports it, so a handler may
 // run a modal window or close the port without the serial driver's own frames still on the stack.
-// When the other end goes away (cable pulled, device node gone) the port closes itself and
-// reports portLost once.
+// When the other end goes away (adapter unplugged, pseudo-terminal closed) the port closes itself
+// and reports portLost once; with a reopen interval it then tries to open again until the device
+// is back.
 class ComPort : public QObject
 {
     Q_OBJECT
@@ -37,9 +40,10 @@ public:
     // and keeps the reason in errorString(); afterOpen is not run. Opening an open port does
     // nothing and returns true.
     [[nodiscard]] bool open();
+    // Closes the port, and stops trying to open a lost one again.
     void close();
     bool isOpen() const;
-    // Why the last open failed, or why the port was lost.
+    // Why the last open failed, or why the port was lost (kept while it is tried again).
     QString errorString() const { return m_errorString; }
 
     // Runs right after every successful open, with the port open.
@@ -50,6 +54,13 @@ public:
     // false when the port is not open (collectors are still told).
     bool clearBuffers(bool input, bool output);
 
+    // After a loss, open() is tried again every interval (milliseconds) until it succeeds or
+    // close() is called. 0, the default, leaves a lost port closed.
+    void setReopenInterval(int msec);
+    int reopenInterval() const { return m_reopenInterval; }
+    // A lost port is being tried again.
+    bool isReopening() const;
+
     // While on, NUL bytes are dropped from incoming data.
     void setDiscardNull(bool discard) { m_discardNull = discard; }
     bool discardNull() const { return m_discardNull; }
@@ -58,21 +69,28 @@ signals:
     void dataReceived(const QByteArray& data);
     void opened();
     void inputCleared();
-    // The port was open and failed to read; it has been closed.
+    // The port was open and its device went away or failed to read; it has been closed.
     void portLost(const QString& reason);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
     // Hands incoming bytes on, after the NUL filter.
     void deliver(QByteArray data);
 
 private:
     void readPending();
     void onError(QSerialPort::SerialPortError error);
+    void watchForHangUp();
+    void lose(const QString& reason);
     void applyLineLevels();
 
     QSerialPort* m_serial;
+    QTimer* m_reopen;
     PortSettings m_settings;
     QString m_errorString;
+    int m_reopenInterval = 0;
+    quint64 m_opening = 0; // counts opens, so that a loss noticed late does not close a newer one
     bool m_discardNull = false;
 };
 

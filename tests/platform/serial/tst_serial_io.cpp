@@ -1,5 +1,6 @@
 #include "com_port.h"
 #include "data_packet.h"
+#include "idle_cpu.h"
 #include "pty_pair.h"
 
 #include <QFile>
@@ -7,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace vorna::serial;
 
@@ -27,6 +29,7 @@ QString latin1(const QByteArray& bytes)
 }
 
 using vorna::testsupport::PtyPair;
+using vorna::testsupport::runEventLoopFor;
 
 // Collects packets; a port and collector wired the way the label screen wires them.
 struct Reader
@@ -68,7 +71,9 @@ private slots:
     void openFails_data();
     void openFails();
     void clearingInputDropsPartialLine();
-    void lostPortClosesOnceAndReopens();
+    void lostPort_data();
+    void lostPort();
+    void closeStopsReopening();
 
 private:
     // Waits until the reader has received the end mark, which the test sends last.
@@ -287,6 +292,8 @@ void TestSerialIo::openFails_data()
     QTest::newRow("windows port name") << "COM1";
     QTest::newRow("no such device") << "missing/ttyREADER";
     QTest::newRow("regular file, not a terminal") << "plain.txt";
+    // Read as a port it would give end of file for ever once its writer closed.
+    QTest::newRow("FIFO, not a terminal") << "fifo";
 }
 
 void TestSerialIo::openFails()
@@ -298,6 +305,7 @@ void TestSerialIo::openFails()
     QFile plain(dir.filePath("plain.txt"));
     QVERIFY(plain.open(QIODevice::WriteOnly));
     plain.close();
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("fifo")).constData(), 0600), 0);
 
     Reader r;
     QSignalSpy opened(&r.port, &ComPort::opened);
@@ -331,16 +339,37 @@ void TestSerialIo::clearingInputDropsPartialLine()
     QCOMPARE(r.received, QStringList{"FRESH"});
 }
 
-void TestSerialIo::lostPortClosesOnceAndReopens()
+void TestSerialIo::lostPort_data()
 {
+    QTest::addColumn<bool>("held");          // another process keeps the port's terminal open
+    QTest::addColumn<int>("reopenInterval"); // 0: the caller opens the port again
+
+    // The terminal is hung up either way: every read returns end of file at once, without an
+    // error code. Held by another process, it outlives the device end.
+    QTest::newRow("unplugged, opened again by the caller") << false << 0;
+    QTest::newRow("unplugged while another process holds the port, opened again by the caller") << true << 0;
+    QTest::newRow("unplugged, opens again by itself when the device is back") << false << 200;
+    QTest::newRow("unplugged while held, opens again by itself") << true << 200;
+}
+
+void TestSerialIo::lostPort()
+{
+    QFETCH(bool, held);
+    QFETCH(int, reopenInterval);
+
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     auto pty = std::make_unique<PtyPair>(dir.path());
     QString failure = pty->start();
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    if (held) {
+        failure = pty->holdPort();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
 
     Reader r;
     r.port.setPort(pty->portPath);
+    r.port.setReopenInterval(reopenInterval);
     QVERIFY2(r.port.open(), qPrintable(r.port.errorString()));
     auto* serial = r.port.findChild<QSerialPort*>();
     QVERIFY(serial);
@@ -355,28 +384,62 @@ void TestSerialIo::lostPortClosesOnceAndReopens()
     QSignalSpy data(&r.port, &ComPort::dataReceived);
     QVERIFY(data.wait(5000));
     pty->vanish();
-    QVERIFY(lost.wait(5000));
-    QVERIFY(!r.port.isOpen());
-    // Qt would repeat the error in a tight loop had the port stayed open.
-    for (int i = 0; i < 100; ++i)
-        QCoreApplication::processEvents();
+
+    // A port left open on a hung-up terminal spins the event loop: Qt's read notifier fires
+    // again at once after every empty read. The process's processor time over the time after
+    // the loss tells; the event loop runs all along (exec, never a polling wait).
+    const auto window = runEventLoopFor(1000);
+    QVERIFY2(window.share() < vorna::testsupport::kIdleCpuShare,
+             qPrintable(QStringLiteral("%1 ms of processor time in %2 ms after the loss")
+                            .arg(window.cpuMs, 0, 'f', 1)
+                            .arg(window.wallMs, 0, 'f', 0)));
+    qInfo("processor time after the loss: %.1f ms in %.0f ms", window.cpuMs, window.wallMs);
     QCOMPARE(lost.count(), 1);
-    QCOMPARE(readErrors, 1);
+    QVERIFY(!r.port.isOpen());
+    // Seen from the terminal's state before Qt read it: whatever Qt makes of an empty read
+    // (a ReadError with a stale error code in 6.4, nothing at all in later versions) never
+    // comes into it.
+    QCOMPARE(readErrors, 0);
     const QString reason = lost.at(0).at(0).toString();
     QVERIFY2(reason.contains(pty->portPath), qPrintable(reason));
     QCOMPARE(r.port.errorString(), reason);
     QVERIFY(r.received.isEmpty());
+    QCOMPARE(r.port.isReopening(), reopenInterval > 0);
 
+    // The device is back under the same name.
     pty = std::make_unique<PtyPair>(dir.path());
     failure = pty->start();
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
-    QVERIFY2(r.port.open(), qPrintable(r.port.errorString()));
+    if (reopenInterval > 0)
+        QTRY_VERIFY_WITH_TIMEOUT(r.port.isOpen(), 5000);
+    else
+        QVERIFY2(r.port.open(), qPrintable(r.port.errorString()));
+    QVERIFY(!r.port.isReopening());
     QCOMPARE(r.afterOpenRuns, 2);
     QVERIFY(pty->send("NE\r\n"));
     QVERIFY(pty->send(endMark));
     QVERIFY(receivedUpToEndMark(r));
     QCOMPARE(r.received, QStringList{"NE"});
     QCOMPARE(lost.count(), 1);
+}
+
+void TestSerialIo::closeStopsReopening()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    PtyPair pty(dir.path());
+    const QString failure = pty.start();
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    Reader r;
+    r.port.setPort(pty.portPath);
+    r.port.setReopenInterval(50);
+    QVERIFY2(r.port.open(), qPrintable(r.port.errorString()));
+    QSignalSpy lost(&r.port, &ComPort::portLost);
+    pty.vanish();
+    QVERIFY(lost.wait(5000));
+    QVERIFY(r.port.isReopening());
+    r.port.close();
+    QVERIFY(!r.port.isReopening());
 }
 
 QTEST_GUILESS_MAIN(TestSerialIo)
