@@ -77,9 +77,8 @@ enum class WordMode
 };
 
 // The value of :WordSearch for a typed word: W is the word in upper case, then trimmed (see
-// vorna::text::trimControl()), one value however many blanks it holds inside. An empty word gives "%%", "%"
-// or
-// "%", which lists every row whose compared column is not null.
+// vorna::text::trimControl()), one value however many blanks it holds inside. An empty word
+// gives "%%", "%" or "%", which lists every row whose compared column is not null.
 QString wordSearchValue(const QString& typed, WordMode mode);
 
 // Sets :WordSearch of the statement from the typed word. Throws vorna::db::DbError when the
