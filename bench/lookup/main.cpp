@@ -8,6 +8,7 @@
 // Plants are generated once into the cache folder (SQLite) or the benchmark's PostgreSQL
 // server (databases bench_plant_<labels>) and reused by later runs.
 
+#include "bench_common.h"
 #include "database.h"
 #include "db_error.h"
 #include "label_lookup.h"
@@ -53,41 +54,8 @@ QString readText(const QString& path)
     return QString::fromUtf8(f.readAll());
 }
 
-struct Server
-{
-    QString host;
-    int port = 0;
-};
-
-// The PostgreSQL server: the one the environment names, or the benchmark's own one in the
-// cache folder (started when it is not running; left running so that its plants are reused).
-Server postgresServer(const QString& cache)
-{
-    const QString host = qEnvironmentVariable("VORNA_TEST_PGHOST");
-    if (!host.isEmpty()) {
-        const QString port = qEnvironmentVariable("VORNA_TEST_PGPORT");
-        return {host, port.isEmpty() ? 5432 : port.toInt()};
-    }
-    const QString base = QDir(cache).filePath(QStringLiteral("pg"));
-    const int port = 55442;
-    // "resume" keeps the plants of an earlier run, also after the machine restarted.
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VORNA_PG_TEST_DIR"), base);
-    env.insert(QStringLiteral("VORNA_PG_TEST_PORT"), QString::number(port));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral("bash"),
-            {QStringLiteral(VORNA_SOURCE_DIR "/scripts/pg-test-cluster.sh"), QStringLiteral("resume")});
-    if (!p.waitForFinished(120000) || p.exitCode() != 0)
-        fail(QStringLiteral("cannot start the benchmark's PostgreSQL server: %1")
-                 .arg(QString::fromUtf8(p.readAllStandardError())));
-    out() << "PostgreSQL in " << base << " (stop and delete its plants: VORNA_PG_TEST_DIR=" << base
-          << " VORNA_PG_TEST_PORT=" << port << " scripts/pg-test-cluster.sh stop)" << Qt::endl;
-    return {base, port};
-}
-
 // A plant of that size, generated unless a finished one is there.
-Location plant(const QString& engine, qint64 labels, const QString& cache, const Server& server)
+Location plant(const QString& engine, qint64 labels, const QString& cache, const bench::Server& server)
 {
     Location where;
     bool ready = false;
@@ -423,9 +391,15 @@ int main(int argc, char** argv)
         const int sampleCount = parser.value(samples).toInt();
         const int warmupCount = parser.value(warmups).toInt();
         const QStringList engineList = parser.value(engines).split(u',', Qt::SkipEmptyParts);
-        Server server;
-        if (engineList.contains(QLatin1String("postgresql")))
-            server = postgresServer(cacheDir);
+        bench::Server server;
+        if (engineList.contains(QLatin1String("postgresql"))) {
+            server = bench::postgresServer(cacheDir);
+            if (bench::isOwnServer(server, cacheDir))
+                out() << "PostgreSQL in " << server.host
+                      << " (stop and delete its plants: VORNA_PG_TEST_DIR=" << server.host
+                      << " VORNA_PG_TEST_PORT=" << server.port << " scripts/pg-test-cluster.sh stop)"
+                      << Qt::endl;
+        }
 
         for (const QString& size : parser.value(sizes).split(u',', Qt::SkipEmptyParts)) {
             const qint64 labels = size.toLongLong();

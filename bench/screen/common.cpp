@@ -11,23 +11,6 @@
 
 namespace benchscreen {
 
-QString loadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("unknown");
-    return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2);
-}
-
-double percentile(std::vector<double> values, double share)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t i = std::min(values.size() - 1, size_t(share * double(values.size() - 1) + 0.5));
-    return values[i];
-}
-
 void ensureBoxNumberLayout(vorna::db::Database& db, int length)
 {
     vorna::db::Query q;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bench_common.h"
+
 #include <QString>
 #include <vector>
 
@@ -9,11 +11,8 @@ class Database;
 
 namespace benchscreen {
 
-// The 1-, 5- and 15-minute load averages, as /proc/loadavg gives them.
-QString loadAverage();
-
-// The value below which the given share (0..1) of the values lie.
-double percentile(std::vector<double> values, double share);
+using bench::loadAverage;
+using bench::percentile;
 
 // The generated plants carry no barcode layouts, and the screen decodes every read with the
 // layout of its length. Gives the plant a layout of that length reading the whole text as the

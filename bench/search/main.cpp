@@ -13,6 +13,7 @@
 #include "C_PesquisaGlobal5.h"
 #include "C_PesquisaGlobal5Report.h"
 #include "application.h"
+#include "bench_common.h"
 #include "common.h"
 #include "database.h"
 #include "db_error.h"
@@ -54,38 +55,8 @@ QTextStream out(stdout);
     throw std::runtime_error(message.toStdString());
 }
 
-// The PostgreSQL server of the benchmarks: the one the environment names, or bench-lookup's own
-// in the cache folder (started when it is not running, and left running).
-struct Server
-{
-    QString host;
-    int port = 0;
-};
-
-Server postgresServer(const QString& cache)
-{
-    const QString host = qEnvironmentVariable("VORNA_TEST_PGHOST");
-    if (!host.isEmpty()) {
-        const QString port = qEnvironmentVariable("VORNA_TEST_PGPORT");
-        return {host, port.isEmpty() ? 5432 : port.toInt()};
-    }
-    const QString base = QDir(cache).filePath(QStringLiteral("pg"));
-    const int port = 55442;
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VORNA_PG_TEST_DIR"), base);
-    env.insert(QStringLiteral("VORNA_PG_TEST_PORT"), QString::number(port));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral("bash"),
-            {QStringLiteral(VORNA_SOURCE_DIR "/scripts/pg-test-cluster.sh"), QStringLiteral("resume")});
-    if (!p.waitForFinished(120000) || p.exitCode() != 0)
-        fail(QStringLiteral("cannot start the benchmark's PostgreSQL server: %1")
-                 .arg(QString::fromUtf8(p.readAllStandardError())));
-    return {base, port};
-}
-
 // The generated plant of that size, as bench-lookup keeps it; generated when it is missing.
-Location plant(const QString& engine, qint64 labels, const QString& cache, const Server& server)
+Location plant(const QString& engine, qint64 labels, const QString& cache, const bench::Server& server)
 {
     if (engine == QLatin1String("sqlite")) {
         const QString folder = QDir(cache).filePath(QStringLiteral("sqlite-%1").arg(labels));
@@ -396,7 +367,8 @@ int main(int argc, char** argv)
         out << "load average at start: " << benchscreen::loadAverage() << (whole ? "  (--whole)" : "")
             << Qt::endl;
         for (const QString& engine : parser.value(enginesOpt).split(u',', Qt::SkipEmptyParts)) {
-            const Server server = engine == QLatin1String("postgresql") ? postgresServer(cache) : Server{};
+            const bench::Server server =
+                engine == QLatin1String("postgresql") ? bench::postgresServer(cache) : bench::Server{};
             const Location where = plant(engine, labels, cache, server);
             vorna::db::Database db(QStringLiteral("Data_Base"));
             db.setDriverName(where.driverName());

@@ -11,6 +11,7 @@
 // The plant must have been generated before (bench-lookup --engines postgresql, which marks a
 // finished plant in public.bench_generated). The server is found as bench-lookup finds it.
 
+#include "bench_common.h"
 #include "database.h"
 #include "db_error.h"
 #include "label_lookup.h"
@@ -47,23 +48,6 @@ QTextStream& out()
     throw std::runtime_error(message.toStdString());
 }
 
-QString loadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("unknown");
-    return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2);
-}
-
-double percentile(std::vector<double> values, double share)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t i = std::min(values.size() - 1, size_t(share * double(values.size() - 1) + 0.5));
-    return values[i];
-}
-
 // Steady-clock instants cross process boundaries as nanoseconds: on Linux every process reads
 // the same monotonic clock.
 qint64 nowNs()
@@ -76,32 +60,14 @@ void sleepUntilNs(qint64 ns)
     std::this_thread::sleep_until(Clock::time_point(std::chrono::nanoseconds(ns)));
 }
 
-// The PostgreSQL server, as bench-lookup finds it: the one the environment names, or the
-// benchmark's own one in the cache folder (started when it is not running, and left running).
-// The parent also names it in its processes' environment, so that they find it at once.
+// The PostgreSQL server, as bench-lookup finds it (bench::postgresServer). The parent also
+// names it in its processes' environment, so that they find it at once.
 Location plantLocation(const QString& cache, qint64 labels)
 {
-    QString host = qEnvironmentVariable("VORNA_TEST_PGHOST");
-    int port = qEnvironmentVariableIntValue("VORNA_TEST_PGPORT");
-    if (host.isEmpty()) {
-        host = QDir(cache).filePath(QStringLiteral("pg"));
-        port = 55442;
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("VORNA_PG_TEST_DIR"), host);
-        env.insert(QStringLiteral("VORNA_PG_TEST_PORT"), QString::number(port));
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral("bash"),
-                {QStringLiteral(VORNA_SOURCE_DIR "/scripts/pg-test-cluster.sh"), QStringLiteral("resume")});
-        if (!p.waitForFinished(120000) || p.exitCode() != 0)
-            fail(QStringLiteral("cannot start the benchmark's PostgreSQL server: %1")
-                     .arg(QString::fromUtf8(p.readAllStandardError())));
-        qputenv("VORNA_TEST_PGHOST", host.toLocal8Bit());
-        qputenv("VORNA_TEST_PGPORT", QByteArray::number(port));
-    } else if (port == 0) {
-        port = 5432;
-    }
-    return Location::postgres(host, port, QStringLiteral("bench_plant_%1").arg(labels),
+    const bench::Server server = bench::postgresServer(cache);
+    qputenv("VORNA_TEST_PGHOST", server.host.toLocal8Bit());
+    qputenv("VORNA_TEST_PGPORT", QByteArray::number(server.port));
+    return Location::postgres(server.host, server.port, QStringLiteral("bench_plant_%1").arg(labels),
                               QStringLiteral("postgres"));
 }
 
@@ -405,14 +371,14 @@ Figures runRound(const QCommandLineParser& parser, int stations, double interval
         children[size_t(k)].process->start(program, args);
     }
     Figures f;
-    f.loadBefore = loadAverage();
+    f.loadBefore = bench::loadAverage();
     for (Child& c : children) {
         if (!c.process->waitForFinished(seconds * 1000 + 120000))
             c.process->kill();
         c.process->waitForFinished();
         gather(c);
     }
-    f.loadAfter = loadAverage();
+    f.loadAfter = bench::loadAverage();
     std::vector<double> all, late, writes, first;
     for (int k = 0; k < int(children.size()); ++k) {
         Child& c = children[size_t(k)];
@@ -436,15 +402,15 @@ Figures runRound(const QCommandLineParser& parser, int stations, double interval
     }
     f.targetRate = stations * 1000.0 / intervalMs;
     f.rate = f.reads / double(seconds);
-    f.median = percentile(all, 0.5);
-    f.p99 = percentile(all, 0.99);
-    f.max = percentile(all, 1.0);
-    f.lateP99 = percentile(late, 0.99);
-    f.firstMedian = percentile(first, 0.5);
-    f.firstP99 = percentile(first, 0.99);
-    f.firstMax = percentile(first, 1.0);
-    f.writeMedian = percentile(writes, 0.5);
-    f.writeP99 = percentile(writes, 0.99);
+    f.median = bench::percentile(all, 0.5);
+    f.p99 = bench::percentile(all, 0.99);
+    f.max = bench::percentile(all, 1.0);
+    f.lateP99 = bench::percentile(late, 0.99);
+    f.firstMedian = bench::percentile(first, 0.5);
+    f.firstP99 = bench::percentile(first, 0.99);
+    f.firstMax = bench::percentile(first, 1.0);
+    f.writeMedian = bench::percentile(writes, 0.5);
+    f.writeP99 = bench::percentile(writes, 0.99);
     return f;
 }
 
@@ -554,7 +520,7 @@ int main(int argc, char** argv)
             out() << prewarm(where) << Qt::endl;
         out() << "plant " << where.describe() << ", " << stations << " stations, " << seconds
               << " s per round, "
-              << "load average " << loadAverage() << Qt::endl;
+              << "load average " << bench::loadAverage() << Qt::endl;
         if (!parser.isSet(QStringLiteral("saturation"))) {
             const bool writer = parser.isSet(QStringLiteral("writer"));
             const Figures f = runRound(parser, stations, interval, seconds, writer, writeInterval, seed);
