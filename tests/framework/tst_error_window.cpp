@@ -53,32 +53,6 @@ QString countRows(const QString& table)
     return vorna::testplant::selectValue(kAlias, QStringLiteral("select count(*) from %1").arg(table));
 }
 
-void addPending(int count)
-{
-    for (int i = 1; i <= count; ++i)
-        vorna::testplant::execSql(
-            kAlias,
-            QStringLiteral("insert into vorna_fis.inconsistencia_pendente "
-                           "(codigo_empresa, data, chave, especie, documento, descricao_erro) "
-                           "values (1, :data, :chave, 'NF SAIDA', :doc, 'Conta contábil não informada')"),
-            {{QStringLiteral("data"), QDate(2026, 3, i)},
-             {QStringLiteral("chave"), 100 + i},
-             {QStringLiteral("doc"), QStringLiteral("DOC-%1").arg(i)}});
-}
-
-// The online accounting posting as the plant runs it; it fails while inconsistencies are pending.
-DbError failedPosting()
-{
-    try {
-        vorna::db::Query q;
-        q.setSql(QStringLiteral("select contabiliza_online() ok from dual"));
-        q.open();
-    } catch (const DbError& e) {
-        return e;
-    }
-    throw std::runtime_error("the posting did not fail");
-}
-
 } // namespace
 
 class TestErrorWindow : public QObject
@@ -241,7 +215,8 @@ private slots:
     {
         QFETCH(QString, failure);
         QFETCH(QString, message);
-        addPending(1); // the ordinary branch leaves the accounting rows alone
+        vorna::testplant::addPendingInconsistencies(
+            kAlias, 1); // the ordinary branch leaves the accounting rows alone
         const Seen seen = translate(std::runtime_error(failure.toStdString()), clickOk);
         QCOMPARE(seen.className, QStringLiteral("TF_Erro"));
         QCOMPARE(seen.memo, message);
@@ -385,8 +360,8 @@ private slots:
     {
         translate(std::runtime_error("ORA-00001: anterior"), clickOk);
         const QString memoBefore = m_window->Memo1->toPlainText();
-        addPending(3);
-        const DbError failure = failedPosting();
+        vorna::testplant::addPendingInconsistencies(kAlias, 3);
+        const DbError failure = vorna::testplant::failedAccountingPosting();
         QVERIFY(failure.message().contains(QLatin1String("CTB_ONLINE")));
 
         QPointer<QWidget> report;
@@ -445,8 +420,8 @@ private slots:
         // is made; the plant is broken so that the named read fails.
         QFETCH(QString, broken);
         QFETCH(QString, failureText);
-        addPending(2);
-        const DbError failure = failedPosting();
+        vorna::testplant::addPendingInconsistencies(kAlias, 2);
+        const DbError failure = vorna::testplant::failedAccountingPosting();
         breakPlant(broken, true);
         installErrorTranslator(m_window.get());
         QStringList windows;
@@ -478,8 +453,8 @@ private slots:
     void nestedAccountingFailureFreesBothReports()
     {
         installErrorTranslator(m_window.get());
-        addPending(2);
-        const DbError failure = failedPosting();
+        vorna::testplant::addPendingInconsistencies(kAlias, 2);
+        const DbError failure = vorna::testplant::failedAccountingPosting();
         QList<QPointer<QWidget>> reports;
         bool referenceBackToTheFirst = false;
         vorna::testsupport::ModalAnswerer answerer;
@@ -522,8 +497,8 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text().toUtf8(), expected.toUtf8());
 
         // An accounting failure in between changes nothing of it.
-        addPending(1);
-        translate(failedPosting(), clickOk);
+        vorna::testplant::addPendingInconsistencies(kAlias, 1);
+        translate(vorna::testplant::failedAccountingPosting(), clickOk);
         QGuiApplication::clipboard()->clear();
         m_window->Copiarinformaestcnicas1->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text().toUtf8(), expected.toUtf8());

@@ -120,32 +120,6 @@ void insertSessionRows()
                                            {QStringLiteral("SERVER NAME=srv"), QStringLiteral("LANGUAGE=2")});
 }
 
-void addPending(int rows)
-{
-    for (int i = 1; i <= rows; ++i)
-        vorna::testplant::execSql(
-            kModule,
-            QStringLiteral("insert into vorna_fis.inconsistencia_pendente "
-                           "(codigo_empresa, data, chave, especie, documento, descricao_erro) "
-                           "values (1, :data, :chave, 'NF SAIDA', :doc, 'Conta contábil não informada')"),
-            {{QStringLiteral("data"), QDate(2026, 3, i)},
-             {QStringLiteral("chave"), 100 + i},
-             {QStringLiteral("doc"), QStringLiteral("DOC-%1").arg(i)}});
-}
-
-// The plant's online posting, failing while inconsistencies are pending.
-DbError failedPosting()
-{
-    try {
-        vorna::db::Query q;
-        q.setSql(QStringLiteral("select contabiliza_online() ok from dual"));
-        q.open();
-    } catch (const DbError& e) {
-        return e;
-    }
-    throw std::runtime_error("the posting did not fail");
-}
-
 QString firstRowText(vorna::db::Query& q, const char* field)
 {
     const int column = q.fieldIndex(QLatin1String(field));
@@ -382,8 +356,8 @@ void TstFaultLoops::prepare(Action action)
     }
     case Action::Accounting:
         startModule();
-        addPending(2);
-        m_posting = failedPosting();
+        vorna::testplant::addPendingInconsistencies(kModule, 2);
+        m_posting = vorna::testplant::failedAccountingPosting();
         QVERIFY(m_posting->message().contains(QLatin1String("CTB_ONLINE")));
         return;
     case Action::LibExit:
@@ -582,8 +556,8 @@ void TstFaultLoops::checkWorks(Action action)
         for (const char* table :
              {"vorna_fis.inconsistencia_pendente_dados", "vorna_fis.inconsistencia_contabilizacao_dados"})
             vorna::testplant::execSql(kHost, QStringLiteral("delete from %1").arg(QLatin1String(table)));
-        addPending(2);
-        const DbError posting = failedPosting();
+        vorna::testplant::addPendingInconsistencies(kModule, 2);
+        const DbError posting = vorna::testplant::failedAccountingPosting();
         vorna::app::Application::instance().guarded(nullptr, [&] { throw posting; });
         QCOMPARE(answerer.seen, QStringList{QStringLiteral("TF_ProcessarContabilizacaoInconsistencia")});
         QCOMPARE(storedPending(), 0);

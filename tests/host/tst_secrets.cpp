@@ -133,19 +133,6 @@ QStringList everyWindowText()
     return texts;
 }
 
-void addPendingInconsistencies()
-{
-    for (int i = 1; i <= 2; ++i)
-        vorna::testplant::execSql(
-            kModule,
-            QStringLiteral("insert into vorna_fis.inconsistencia_pendente "
-                           "(codigo_empresa, data, chave, especie, documento, descricao_erro) "
-                           "values (1, :data, :chave, 'NF SAIDA', :doc, 'Conta contábil não informada')"),
-            {{QStringLiteral("data"), QDate(2026, 3, i)},
-             {QStringLiteral("chave"), 700 + i},
-             {QStringLiteral("doc"), QStringLiteral("DOC-%1").arg(i)}});
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Way)
@@ -451,7 +438,7 @@ private slots:
         texts += everyWindowText();
         vorna::label::closeAllScreens();
 
-        addPendingInconsistencies();
+        vorna::testplant::addPendingInconsistencies(kModule, 2, 701);
         vorna::app::Application::instance().guarded(nullptr, [] {
             vorna::db::Query posting;
             posting.setSql(QStringLiteral("select contabiliza_online() ok from dual"));

@@ -166,6 +166,30 @@ QString selectValue(const QString& alias, const QString& sql, const QVariantMap&
     return rows.first().first();
 }
 
+void addPendingInconsistencies(const QString& alias, int count, int firstKey)
+{
+    for (int i = 0; i < count; ++i)
+        execSql(alias,
+                QStringLiteral("insert into vorna_fis.inconsistencia_pendente "
+                               "(codigo_empresa, data, chave, especie, documento, descricao_erro) "
+                               "values (1, :data, :chave, 'NF SAIDA', :doc, 'Conta contábil não informada')"),
+                {{QStringLiteral("data"), QDate(2026, 3, i + 1)},
+                 {QStringLiteral("chave"), firstKey + i},
+                 {QStringLiteral("doc"), QStringLiteral("DOC-%1").arg(i + 1)}});
+}
+
+vorna::db::DbError failedAccountingPosting()
+{
+    try {
+        vorna::db::Query q;
+        q.setSql(QStringLiteral("select contabiliza_online() ok from dual"));
+        q.open();
+    } catch (const vorna::db::DbError& e) {
+        return e;
+    }
+    throw std::runtime_error("the posting did not fail");
+}
+
 void execSql(const QString& alias, const QString& sql, const QVariantMap& params)
 {
     vorna::db::Query q;

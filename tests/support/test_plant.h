@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database.h"
+#include "db_error.h"
 #include "plantdb.h"
 
 #include <QList>
@@ -58,6 +59,13 @@ QList<QStringList> selectRows(const QString& alias, const QString& sql, const QV
 QString selectValue(const QString& alias, const QString& sql, const QVariantMap& params = {});
 void execSql(const QString& alias, const QString& sql, const QVariantMap& params = {});
 QString neutralText(const QVariant& v);
+
+// Pending accounting inconsistencies of company 1, days 1 to count of March 2026 with keys
+// firstKey, firstKey + 1, ...: while any is pending the plant's online posting fails.
+void addPendingInconsistencies(const QString& alias, int count, int firstKey = 101);
+// The failure of the plant's online posting (contabiliza_online) on the default alias, as the
+// accounting branch of the error window receives it; std::runtime_error when it succeeds.
+vorna::db::DbError failedAccountingPosting();
 
 // Puts the server clock of the plant behind the alias that many seconds ahead of the
 // workstation's (behind when negative), for what that alias's connection reads next. SQLite:
