@@ -87,6 +87,9 @@ public:
     explicit PostgresRunner(const Location& where)
         : m_conn(vorna::db::Connection::open(where.driverName(), where.params()))
     {
+        // Loading and indexing ten million labels, and the vacuum after them, take minutes a
+        // statement: longer than the layer waits for a statement with no timeout set.
+        m_conn->setStatementTimeout(4 * 3600 * 1000);
         exec(QStringLiteral("SET synchronous_commit = off"));
         exec(QStringLiteral("SET maintenance_work_mem = '1GB'"));
         exec(QStringLiteral("SET work_mem = '256MB'"));

@@ -146,18 +146,10 @@ QStringList indexStatements(Engine engine)
 
 void runStatements(Connection& conn, const QStringList& statements)
 {
-    QSqlDatabase db = conn.database();
-    if (!db.transaction())
-        throw PlantError(QStringLiteral("Cannot start a transaction on %1").arg(db.databaseName()));
-    try {
-        for (const QString& s : statements)
-            conn.execute(s, {}, false);
-    } catch (...) {
-        db.rollback();
-        throw;
-    }
-    if (!db.commit())
-        throw PlantError(QStringLiteral("Cannot commit on %1").arg(db.databaseName()));
+    vorna::db::Transaction transaction(conn);
+    for (const QString& s : statements)
+        conn.execute(s, {}, false);
+    transaction.commit();
 }
 
 void createPlant(const Location& where, bool replace)
@@ -240,20 +232,12 @@ void loadScript(Connection& conn, const QString& sql)
     for (const QString& s : splitSqlStatements(sql, true))
         if (!isSkippedStatement(s))
             statements << s;
-    QSqlDatabase db = conn.database();
-    if (!db.transaction())
-        throw PlantError(QStringLiteral("Cannot start a transaction on %1").arg(db.databaseName()));
-    try {
-        for (const QString& s : statements)
-            conn.execute(s, {}, false);
-        for (const QString& s : normalisingStatements(conn, writtenTables(statements)))
-            conn.execute(s, {}, false);
-    } catch (...) {
-        db.rollback();
-        throw;
-    }
-    if (!db.commit())
-        throw PlantError(QStringLiteral("Cannot commit on %1").arg(db.databaseName()));
+    vorna::db::Transaction transaction(conn);
+    for (const QString& s : statements)
+        conn.execute(s, {}, false);
+    for (const QString& s : normalisingStatements(conn, writtenTables(statements)))
+        conn.execute(s, {}, false);
+    transaction.commit();
 }
 
 void loadScriptFile(Connection& conn, const QString& file)

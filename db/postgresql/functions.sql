@@ -186,7 +186,9 @@ BEGIN
     WHERE btrim(l) <> ''
     LIMIT 1;
     v_linha := COALESCE(v_linha, '');
-    v_texto := regexp_replace(v_linha, '^(ERRO[RS]?:\s*)?(ORA-[0-9]{5}:\s*)?', '');
+    -- Without the codes that lead it: the layer's engine code (PG-<SQLSTATE>, SQLITE_<name>),
+    -- then an ORA- number a routine raised.
+    v_texto := regexp_replace(v_linha, '^(ERRO[RS]?:\s*)?(PG-[0-9A-Z]{5}:\s*|SQLITE_[A-Z_]+:\s*)?(ORA-[0-9]{5}:\s*)?', '');
 
     SELECT m.mensagem INTO v_mensagem
     FROM vorna.mensagem_erro_catalogo m

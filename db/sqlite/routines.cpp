@@ -125,7 +125,10 @@ void fnMensagemErro(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     const QString raw = isOracleNull(argv[0]) ? QString() : valueText(argv[0]);
     const QString line = firstLine(raw);
-    static const QRegularExpression code(QStringLiteral(R"(^(ERRO[RS]?:\s*)?(ORA-\d{5}:\s*)?)"));
+    // Without the codes that lead it: the layer's engine code (PG-<SQLSTATE>, SQLITE_<name>),
+    // then an ORA- number a routine raised.
+    static const QRegularExpression code(
+        QStringLiteral(R"(^(ERRO[RS]?:\s*)?(PG-[0-9A-Z]{5}:\s*|SQLITE_[A-Z_]+:\s*)?(ORA-\d{5}:\s*)?)"));
     QString withoutCode = line;
     withoutCode.remove(code);
 

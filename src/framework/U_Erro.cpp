@@ -122,15 +122,13 @@ bool linkLost(const std::exception& e)
     return db && db->connectionLost();
 }
 
-// The engines' own words for a link that went or cannot be made, as the catalogue knows them:
-// for a failure that reached the error window some other way when the catalogue cannot be
-// read either.
-bool soundsLikeLostLink(const QString& text)
+// The engines' codes for a link that went or cannot be made, as the catalogue knows them (never
+// their words, which follow the server's and the station's language): for a failure that
+// reached the error window some other way when the catalogue cannot be read either.
+bool codesLostLink(const QString& text)
 {
-    static const QRegularExpression lost(
-        QStringLiteral("ORA-0311[34]|ORA-03135|ORA-12541|server closed the connection|could not connect|"
-                       "no connection to the server|connection to server .* failed|terminating connection"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression lost(QStringLiteral(
+        R"(\b(ORA-0311[34]|ORA-03135|ORA-12541|PG-08001|PG-08003|PG-08004|PG-08006|PG-57P0[123])\b)"));
     return lost.match(text).hasMatch();
 }
 
@@ -276,7 +274,7 @@ QString TF_Erro::operatorMessage(const QString& text)
     } catch (const std::exception& e) {
         // The catalogue is out of reach: a link that went is said as the catalogue says it;
         // anything else shows its own text, so that the operator still learns what failed.
-        return linkLost(e) || soundsLikeLostLink(text) ? semComunicacao() : text;
+        return linkLost(e) || codesLostLink(text) ? semComunicacao() : text;
     } catch (...) {
         return text;
     }

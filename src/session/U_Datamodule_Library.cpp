@@ -173,8 +173,9 @@ void TDataModule_Library::Database1AfterConnect(Database& sender)
             onAfterConnectStep(f);
     };
 
-    // The role password is spliced into the statement: only a validated one gets there, and
-    // it is read for this step only; neither the statement nor a failure of it keeps it.
+    // The role password goes as a bound value, never in a statement's text (the server's log,
+    // its list of running statements); it is validated all the same, read for this step only,
+    // and a failure's text never keeps it.
     QString rolePassword = ModuleSettings::load().rolePassword;
     checkRolePassword(rolePassword);
     step(Fragment::SetRole);
@@ -182,7 +183,9 @@ void TDataModule_Library::Database1AfterConnect(Database& sender)
     if (roleStatements.isEmpty())
         throw vorna::db::DbError(QStringLiteral("The database engine has no statement for SET_ROLE"));
     for (const QString& statement : roleStatements) {
-        q.setSql(QString(statement).replace(QLatin1String("%1"), rolePassword));
+        q.setSql(statement);
+        if (q.paramNames().contains(QStringLiteral("senha"), Qt::CaseInsensitive))
+            q.paramByName(QStringLiteral("senha")).setAsString(rolePassword);
         try {
             q.execSql();
         } catch (const vorna::db::DbError& e) {

@@ -319,7 +319,8 @@ void TstPlantFunctions::sessionSettingsRun()
 {
     try {
         runFragment(kAlias, Fragment::SetNlsParameters);
-        execSql(kAlias, fragmentText(Fragment::SetRole).arg(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ012")));
+        execSql(kAlias, fragmentText(Fragment::SetRole),
+                {{QStringLiteral("senha"), QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ012")}});
         QCOMPARE(selectValue(kAlias, QStringLiteral("select count(*) from dual")), QStringLiteral("1"));
     } catch (const std::exception& e) {
         QFAIL(e.what());
@@ -332,15 +333,48 @@ void TstPlantFunctions::operatorMessage_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("unique key") << "ORA-00001: unique constraint (VORNA_PCP.PK_LOTE) violated"
                                 << "Registro já cadastrado: o valor informado já existe.";
-    QTest::newRow("sqlite unique key") << "UNIQUE constraint failed: lote_entrada.id_lote_entrada"
-                                       << "Registro já cadastrado: o valor informado já existe.";
-    QTest::newRow("postgresql unique key") << "ERROR:  duplicate key value violates unique constraint \"x\""
+    // The layer's forms: the engine's code first, the words in whatever language the server and
+    // the station speak.
+    QTest::newRow("sqlite unique key")
+        << "SQLITE_CONSTRAINT_UNIQUE: UNIQUE constraint failed: lote_entrada.id_lote_entrada"
+        << "Registro já cadastrado: o valor informado já existe.";
+    QTest::newRow("sqlite primary key")
+        << "SQLITE_CONSTRAINT_PRIMARYKEY: UNIQUE constraint failed: produto.codigo"
+        << "Registro já cadastrado: o valor informado já existe.";
+    QTest::newRow("sqlite missing table")
+        << "SQLITE_ERROR: no such table: vorna.x"
+        << "Tabela ou visão não encontrada no banco de dados. Informe o suporte.";
+    QTest::newRow("sqlite syntax") << "SQLITE_ERROR: near \"selec\": syntax error"
+                                   << "Erro inesperado no banco de dados. Informe o suporte.\n"
+                                      "SQLITE_ERROR: near \"selec\": syntax error";
+    QTest::newRow("postgresql unique key") << "PG-23505: duplicate key value violates unique constraint \"x\""
                                            << "Registro já cadastrado: o valor informado já existe.";
+    QTest::newRow("postgresql unique key in Spanish")
+        << "PG-23505: llave duplicada viola restricción de unicidad «x»\nYa existe la llave (id)=(1)."
+        << "Registro já cadastrado: o valor informado já existe.";
+    QTest::newRow("postgresql lock wait in German")
+        << "PG-55P03: storniere Anfrage wegen Zeitüberschreitung einer Sperre"
+        << "Registro em uso por outro usuário. Aguarde e tente novamente.";
+    QTest::newRow("postgresql cancelled") << "PG-57014: canceling statement due to user request"
+                                          << "Operação cancelada.";
+    QTest::newRow("postgresql server unreachable")
+        << "PG-08001: falló la conexión al servidor en «127.0.0.1», puerto 5432: Conexión rehusada"
+        << "Sem comunicação com o banco de dados. Verifique a rede e tente novamente.";
+    QTest::newRow("digits of a message are no code")
+        << "PG-XX000: tabela 23505 não encontrada 55P03"
+        << "Erro inesperado no banco de dados. Informe o suporte.\nPG-XX000: tabela 23505 não encontrada "
+           "55P03";
     QTest::newRow("lost connection")
         << "ORA-03113: end-of-file on communication channel"
         << "Sem comunicação com o banco de dados. Verifique a rede e tente novamente.";
     QTest::newRow("application error shows its own text")
         << "ORA-20005: Lote bloqueado para expedição\nORA-06512: at line 1"
+        << "Lote bloqueado para expedição";
+    QTest::newRow("application error raised on PostgreSQL")
+        << "PG-P0001: ORA-20005: Lote bloqueado para expedição"
+        << "Lote bloqueado para expedição";
+    QTest::newRow("application error raised on SQLite")
+        << "SQLITE_ERROR: ORA-20005: Lote bloqueado para expedição"
         << "Lote bloqueado para expedição";
     QTest::newRow("unknown failure keeps its first line")
         << "  Falha XPTO no servidor 42\nsegunda linha"

@@ -304,9 +304,21 @@ private slots:
         QTest::newRow("Oracle's lost link")
             << QStringLiteral("ORA-03113: end-of-file on communication channel") << lost;
         QTest::newRow("PostgreSQL's lost link")
-            << QStringLiteral("server closed the connection unexpectedly\n\tThis probably means the server "
-                              "terminated abnormally")
+            << QStringLiteral(
+                   "PG-08006: server closed the connection unexpectedly\n\tThis probably means the "
+                   "server terminated abnormally")
             << lost;
+        QTest::newRow("PostgreSQL's lost link in Spanish")
+            << QStringLiteral("PG-08006: el servidor ha cerrado la conexión inesperadamente") << lost;
+        QTest::newRow("PostgreSQL's session ended by the server")
+            << QStringLiteral("PG-57P01: terminando la conexión debido a una orden del administrador")
+            << lost;
+        QTest::newRow("PostgreSQL's server out of reach")
+            << QStringLiteral("PG-08001: connection to server at \"db\" failed: Connection refused") << lost;
+        // Words alone no longer decide: the same words under another code are shown as they are.
+        QTest::newRow("lost-link words without the code")
+            << QStringLiteral("PG-XX000: server closed the connection unexpectedly")
+            << QStringLiteral("PG-XX000: server closed the connection unexpectedly");
         // Anything else: the operator still learns what failed.
         QTest::newRow("other failure") << QStringLiteral("ORA-00001: unique constraint violated")
                                        << QStringLiteral("ORA-00001: unique constraint violated");
@@ -521,8 +533,9 @@ private slots:
             << QStringLiteral("não conectou: USER NAME=vorna;PASSWORD=S3CR3TO;SERVER NAME=plant")
             << QStringLiteral("não conectou: USER NAME=vorna;PASSWORD=******;SERVER NAME=plant") << true;
         QTest::newRow("connection string")
-            << QStringLiteral("could not connect: host=db user=x password=S3CR3TO dbname=p")
-            << QStringLiteral("could not connect: host=db user=x password=****** dbname=p") << false;
+            << QStringLiteral("PG-08001: could not connect: host=db user=x password=S3CR3TO dbname=p")
+            << QStringLiteral("PG-08001: could not connect: host=db user=x password=****** dbname=p")
+            << false;
         QTest::newRow("role routine")
             << QStringLiteral("erro em select vorna.vorna_set_role('S3CR3TO')")
             << QStringLiteral("erro em select vorna.vorna_set_role('******')") << true;

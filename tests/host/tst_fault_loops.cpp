@@ -79,9 +79,10 @@ Fault engineError()
 {
     if (vorna::testplant::engine() == vorna::db::Engine::PostgreSql)
         return {FaultPlan::Fault::FailStatement,
-                QStringLiteral("ERROR:  permission denied for table lote_entrada"), QStringLiteral("42501"),
+                QStringLiteral("PG-42501: permission denied for table lote_entrada"), QStringLiteral("42501"),
                 QStringLiteral("Usuário sem permissão para esta operação.")};
-    return {FaultPlan::Fault::FailStatement, QStringLiteral("database is locked"), QStringLiteral("5"),
+    return {FaultPlan::Fault::FailStatement, QStringLiteral("SQLITE_BUSY: database is locked"),
+            QStringLiteral("SQLITE_BUSY"),
             QStringLiteral("Registro em uso por outro usuário. Aguarde e tente novamente.")};
 }
 

@@ -356,15 +356,17 @@ private slots:
         DataModule_Library->onAfterConnectStep = [&](vorna::db::Fragment step) {
             if (step != vorna::db::Fragment::SetRole)
                 return;
+            // The password travels as a bound value, which an engine may still echo whole or
+            // cut short (a server logging "parameters: $1 = ..." with its failures).
             const QString statement = DataModule_Library->Database1->connection()
                                           .dialect()
                                           .fragment(vorna::db::Fragment::SetRole)
-                                          .first()
-                                          .replace(QLatin1String("%1"), kRolePassword);
+                                          .first();
+            QVERIFY(!statement.contains(QLatin1String("%1")));
             plan.emplace(vorna::db::FaultPlan::Fault::FailStatement, 1,
                          QStringLiteral("ORA-01979: missing or invalid password for role 'VORNA_USER'\n"
-                                        "statement: %1\nnear: %2")
-                             .arg(statement, statement.left(statement.size() - 5)));
+                                        "statement: %1\nparameters: $1 = '%2'\nnear: '%3")
+                             .arg(statement, kRolePassword, kRolePassword.left(kRolePassword.size() - 2)));
         };
 
         QStringList texts;

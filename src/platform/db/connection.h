@@ -3,7 +3,6 @@
 #include "dialect.h"
 #include "vornadb_export.h"
 
-#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -16,6 +15,7 @@ struct sqlite3;
 namespace vorna::db {
 
 class Cursor;
+class Link;
 
 // Opaque handle of an open connection: what a host hands to a module. It is the address of
 // a Connection living in this shared layer; the layer accepts only handles of connections
@@ -35,8 +35,10 @@ struct ResultSet
     QVector<QVector<QVariant>> rows;
 };
 
-// One open connection of the layer: a Qt SQL connection, its engine's dialect and the
-// statements already prepared on it. Owned by the Database that opened it.
+// One open connection of the layer: the link of its engine's own client (SQLite's library,
+// PostgreSQL's, or Qt's Oracle and ODBC drivers), its dialect and what does not depend on the
+// engine: the handle, making the link again, timeouts, transactions, the fault seam and the one
+// stream a link may carry. Owned by the Database that opened it.
 //
 // The link to a server may go (the server stops, the network fails). The statement that finds
 // it gone fails with DbError::connectionLost() and nothing is ever run again on its behalf; the
@@ -47,6 +49,8 @@ class VORNADB_EXPORT Connection
 {
 public:
     // driverName: SQLITE, POSTGRESQL, ORACLE or ODBC (case ignored). Throws DbError.
+    // An ODBC data source speaks Oracle's SQL unless the list says otherwise (SQL DIALECT=
+    // POSTGRESQL, for a PostgreSQL server reached through ODBC).
     static std::unique_ptr<Connection> open(const QString& driverName, const QStringList& params);
 
     // The connection behind a handle, or DbError when the handle names no open connection.
@@ -57,7 +61,6 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     ConnectionHandle handle() { return this; }
-    QSqlDatabase database() const;
     const Dialect& dialect() const { return *m_dialect; }
     Engine engine() const { return m_dialect->engine(); }
 
@@ -89,8 +92,10 @@ public:
     // The longest a statement may wait, in milliseconds; 0 leaves the engine's own default.
     // Applied at once (a statement on PostgreSQL) and again whenever the link is made again.
     // PostgreSQL: statement_timeout, with half of it as lock_timeout, so that a statement
-    // blocked by another session's lock ends with the lock's own message; SQLite: the busy
-    // timeout (only waits for a lock end); Oracle and ODBC: not applied.
+    // blocked by another session's lock ends with the lock's own message; and on the station
+    // no wait for the server lasts longer than the timeout plus 5 s (10 minutes with none): the
+    // link is then closed and reported lost. SQLite: the busy timeout (only waits for a lock
+    // end); Oracle and ODBC: not applied.
     void setStatementTimeout(int ms);
     int statementTimeout() const { return m_statementTimeoutMs; }
 
@@ -117,50 +122,39 @@ public:
 private:
     friend class FaultPlan;
     friend class Cursor;
-    Connection(const QString& qtName, const Dialect& dialect);
+    explicit Connection(const Dialect& dialect);
     // What every statement and transaction command passes first: a planned fault, the link
     // handed back by a cursor whose rows are still coming over it, and making a lost link
     // again. Hidden, so that the statement path tests them inline.
     Q_DECL_HIDDEN inline void beforeStatement();
-    // The statement itself, once beforeStatement() has passed.
-    ResultSet run(const QString& sql, const QVector<QVariant>& values, bool wantRows);
-    // PostgreSQL: the statement timeout of the connection again, once cursors no longer read.
-    void restoreStatementTimeout();
-    // A cursor's rows from its statement (its own rows read ahead aside); fewer than maxRows
-    // only at the end. The end, or a failure, ends the cursor first.
+    // Runs f on the link; a link found lost on the way is closed, to be made again.
+    template <typename F> auto onLink(F&& f);
+    // A cursor's rows from its link (its own rows read ahead aside); fewer than maxRows only at
+    // the end. The end, or a failure, ends the cursor first. fetch() is what its reader asks
+    // for, and meets the fault seam as a statement does; readCursor() reads for the layer.
+    int fetch(Cursor& cursor, int maxRows, QVector<QVector<QVariant>>& rows);
     int readCursor(Cursor& cursor, int maxRows, QVector<QVector<QVariant>>& rows);
     // Reads the rest of the cursor's rows into its own copy, so that the link is free for
     // another statement; a failure is kept for the cursor's reader.
     void readAhead(Cursor& cursor) noexcept;
-    // The cursor's statement goes back to the cache, the server asked to stop it first when
-    // it still had rows (cancel); the cursor no longer uses the connection.
-    void endCursor(Cursor& cursor, bool cancel) noexcept;
+    // The cursor no longer uses the link; rows it still had there are not read.
+    void endCursor(Cursor& cursor) noexcept;
     void makeLink(const QStringList& params);
     void closeLink() noexcept;
     // The link goes: closed here, made again by the next statement.
     [[noreturn]] void loseLink();
     void reopen();
     void applyStatementTimeout();
-    // Throws the failure of a statement; on a link the engine reports down, as a lost link.
-    [[noreturn]] void throwFailure(const QString& text, const QString& nativeCode);
-    ResultSet executeSqlite(const QString& sql, const QVector<QVariant>& values, bool wantRows);
-    struct Cache;
-    QString m_qtName;
-    QSqlDatabase m_db;
+    std::unique_ptr<Link> m_link;
     const Dialect* m_dialect;
-    std::unique_ptr<Cache> m_cache;
-    sqlite3* m_sqlite = nullptr; // the SQLite library's handle behind Qt's driver, on SQLite only
     Reopening m_reopening;
     bool m_lost = false;
     bool m_inTransaction = false;
     int m_statementTimeoutMs = 0;
-    bool m_statementTimeoutSet = false; // the layer has set the server session's value
-    // Cursors whose statement still has rows on this link; on PostgreSQL the one among them
-    // whose rows are coming over it now (a link carries one such result at a time), and
-    // whether the statement timeout is lifted for it.
+    // Cursors whose statement still has rows on the link; the one among them whose rows keep
+    // every other statement off the link until read (PostgreSQL), if any.
     QList<Cursor*> m_cursors;
     Cursor* m_stream = nullptr;
-    bool m_timeoutLifted = false;
 };
 
 // The result of Connection::openCursor, read as its reader asks rather than all at once (what
@@ -171,18 +165,16 @@ private:
 //   same text gets a statement of its own; it goes back when the cursor ends. Other statements
 //   run on the connection meanwhile as usual. An open statement keeps SQLite's shared lock on
 //   the plant's files: another connection cannot commit a write until it ends.
-// - PostgreSQL: the statement is sent with its values by the client library itself, on the link
-//   of Qt's driver, and read in the library's single-row mode: the server sends rows as it makes
-//   them and waits while the client does not read. (Qt's driver runs a statement with values as
-//   EXECUTE of a prepared statement, whose whole result the server makes before the first row
-//   goes out.) Values are sent as text and typed by the server, as Qt's literals are. A
-//   link carries one such result at a time, so any other statement on the connection (another
-//   cursor's included) first reads the rest of this one into the cursor's own copy: both stay
-//   right, at the cost of that read. The statement runs as long as the cursor reads, so the
-//   connection's statement timeout is lifted meanwhile and set again before the next other
-//   statement; the lock timeout stays. A cursor that ends before its last row asks the server
-//   to cancel the statement rather than read its rest. While it reads, the server session
-//   keeps the statement's snapshot and its tables' share locks.
+// - PostgreSQL: the statement is sent with its values and read in the client library's
+//   single-row mode: the server sends rows as it makes them and waits while the client does not
+//   read. A link carries one such result at a time, so any other statement on the connection
+//   (another cursor's included) first reads the rest of this one into the cursor's own copy:
+//   both stay right, at the cost of that read. The statement runs as long as the cursor reads,
+//   so the server's statement timeout is lifted meanwhile and set again before the next other
+//   statement; the lock timeout stays, and each read waits no longer than a statement may. A
+//   cursor that ends before its last row asks the server to stop the statement rather than
+//   read its rest. While it reads, the server session keeps the statement's snapshot and its
+//   tables' share locks.
 // - Oracle and ODBC: the whole result is read when it opens, as execute() does.
 //
 // A failure while reading is thrown as DbError (a lost link as the connection reports it) once

@@ -40,7 +40,7 @@ public:
     QString placeholder(int n, const QString&) const override { return QStringLiteral(":p%1").arg(n); }
 };
 
-class PostgresDialect final : public Dialect
+class PostgresDialect : public Dialect
 {
 public:
     Engine engine() const override { return Engine::PostgreSql; }
@@ -89,6 +89,17 @@ public:
     QString placeholder(int, const QString&) const override { return QStringLiteral("?"); }
 };
 
+// A PostgreSQL server reached through ODBC: one "?" per occurrence, cast as PostgreSQL needs.
+class OdbcPostgresDialect final : public PostgresDialect
+{
+public:
+    Engine engine() const override { return Engine::Odbc; }
+    QString placeholder(int, const QString& castType) const override
+    {
+        return castType.isEmpty() ? QStringLiteral("?") : QStringLiteral("?::%1").arg(castType);
+    }
+};
+
 } // namespace
 
 QString Dialect::castTypeFor(int) const
@@ -135,6 +146,14 @@ QString Dialect::expandMacros(const QString& sql) const
     }
     out += QStringView(sql).mid(last);
     return out;
+}
+
+const Dialect& Dialect::odbcTo(Engine server)
+{
+    static const OdbcPostgresDialect postgres;
+    if (server == Engine::PostgreSql)
+        return postgres;
+    return forEngine(Engine::Odbc);
 }
 
 const Dialect& Dialect::forEngine(Engine e)

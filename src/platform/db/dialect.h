@@ -25,7 +25,7 @@ enum class Fragment
     GetEmpresa,                 // one row, column EMPRESA: the session's current company
     SetEmpresa,                 // makes :empresa the session's current company
     SetNlsParameters,           // sets the session's national-language parameters
-    SetRole,                    // enables role VORNA_USER; %1 is the role password, already validated
+    SetRole,                    // enables role VORNA_USER; :senha is the role password, bound as a value
     MensagemErro,               // one row, column mensagem: operator message for the raw failure text :1
     GravaInconsistencia,        // records the failed posting's inconsistencies
     ZeraInconsistencia,         // resets the inconsistency state and deletes the recorded rows
@@ -64,6 +64,9 @@ public:
     QString expandMacros(const QString& sql) const;
 
     static const Dialect& forEngine(Engine e);
+    // An ODBC data source whose server speaks another engine's SQL (PostgreSQL): that engine's
+    // fragments and casts, with ODBC's markers.
+    static const Dialect& odbcTo(Engine server);
     static QString fragmentMacroName(Fragment f);
 };
 

@@ -15,7 +15,10 @@ QStringList oracleFragment(Fragment f)
     case Fragment::SetNlsParameters:
         return {QStringLiteral("BEGIN VORNA.SET_NLS_PARAMETERS; END;")};
     case Fragment::SetRole:
-        return {QStringLiteral("SET ROLE VORNA_USER IDENTIFIED BY %1")};
+        // SET ROLE takes no bind value: the block hands it the bound password, so that the
+        // statement's text (the server's shared pool, its traces) never holds it.
+        return {QStringLiteral(
+            "BEGIN DBMS_SESSION.SET_ROLE('VORNA_USER IDENTIFIED BY \"' || :senha || '\"'); END;")};
     case Fragment::MensagemErro:
         return {QStringLiteral("select vorna.pkg_erro.mensagem_erro(:1) mensagem from dual")};
     case Fragment::GravaInconsistencia:

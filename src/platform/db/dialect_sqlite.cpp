@@ -16,7 +16,7 @@ QStringList sqliteFragment(Fragment f)
     case Fragment::SetNlsParameters:
         return {QStringLiteral("select set_nls_parameters()")};
     case Fragment::SetRole:
-        return {QStringLiteral("select vorna_set_role('%1')")};
+        return {QStringLiteral("select vorna_set_role(:senha)")};
     case Fragment::MensagemErro:
         return {QStringLiteral("select pkg_erro_mensagem_erro(:1) mensagem from dual")};
     case Fragment::GravaInconsistencia:

@@ -2,6 +2,7 @@
 
 #include "sqlite_values.h"
 
+#include <QList>
 #include <QString>
 
 #include <sqlite3.h>
@@ -302,6 +303,38 @@ void fnTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         sqlite3_result_double(ctx, cut);
 }
 
+// UPPER and LOWER over every letter, not only ASCII's as SQLite's own: the plant's product
+// names are Portuguese and Spanish ("CORAÇÃO", "Língua"). One code point gives one code point,
+// as on the server engines (ß stays ß, never SS), so a text keeps its length.
+template <bool Upper> void fnChangeCase(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    sqlite3_value* v = argv[0];
+    const int type = sqlite3_value_type(v);
+    if (type == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (type != SQLITE_TEXT) {
+        // Numbers and blobs have no letters; SQLite's own functions give them back as text.
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        sqlite3_result_text(ctx, text, sqlite3_value_bytes(v), SQLITE_TRANSIENT);
+        return;
+    }
+    const QString in = valueText(v);
+    QString out;
+    out.reserve(in.size());
+    for (char32_t c : in.toUcs4()) {
+        const char32_t mapped = Upper ? QChar::toUpper(c) : QChar::toLower(c);
+        if (QChar::requiresSurrogates(mapped)) {
+            out += QChar(QChar::highSurrogate(mapped));
+            out += QChar(QChar::lowSurrogate(mapped));
+        } else {
+            out += QChar(char16_t(mapped));
+        }
+    }
+    resultText(ctx, out);
+}
+
 using Function = void (*)(sqlite3_context*, int, sqlite3_value**);
 
 struct Registration
@@ -319,9 +352,9 @@ void registerSqliteFunctions(sqlite3* db)
         return;
     constexpr int pure = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     static const Registration registrations[] = {
-        {"nvl", 2, fnNvl},        {"decode", -1, fnDecode}, {"concat", -1, fnConcat},
-        {"to_char", 1, fnToChar}, {"to_char", 2, fnToChar}, {"trunc", 1, fnTrunc},
-        {"trunc", 2, fnTrunc},
+        {"nvl", 2, fnNvl},        {"decode", -1, fnDecode},         {"concat", -1, fnConcat},
+        {"to_char", 1, fnToChar}, {"to_char", 2, fnToChar},         {"trunc", 1, fnTrunc},
+        {"trunc", 2, fnTrunc},    {"upper", 1, fnChangeCase<true>}, {"lower", 1, fnChangeCase<false>},
     };
     for (const Registration& r : registrations)
         sqlite3_create_function_v2(db, r.name, r.argc, pure, nullptr, r.fn, nullptr, nullptr, nullptr);
