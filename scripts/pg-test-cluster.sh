@@ -4,12 +4,35 @@
 #   eval "$(scripts/pg-test-cluster.sh start)"   ...   scripts/pg-test-cluster.sh stop
 # "resume" starts the cluster already in the folder again, keeping its databases (the
 # benchmarks' generated plants); with no cluster there it is "start".
+#
+# Environment (each optional):
+#   VORNA_PG_TEST_DIR       the folder of the cluster and its socket (/tmp/vorna-pg-test)
+#   VORNA_PG_TEST_PORT      the port, also the name of the socket (55432)
+#   VORNA_PG_TEST_LISTEN    a TCP address to listen on besides the socket (none)
+#   VORNA_PG_TEST_SETTINGS  more server settings, blank-separated name=value pairs
+#                           (lc_messages=es_ES.UTF-8 tcp_keepalives_idle=5 ...)
 set -euo pipefail
 
 PGBIN=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
 BASE=${VORNA_PG_TEST_DIR:-/tmp/vorna-pg-test}
 DATA="$BASE/data"
 PORT=${VORNA_PG_TEST_PORT:-55432}
+LISTEN=${VORNA_PG_TEST_LISTEN:-}
+SETTINGS=${VORNA_PG_TEST_SETTINGS:-}
+
+# The settings travel inside two levels of quoting (su -c, then pg_ctl -o): only plain
+# name=value words are taken, so that nothing in them can be read as a command.
+case "$LISTEN" in
+  *[!0-9A-Za-z.:*,-]*) echo "VORNA_PG_TEST_LISTEN: not an address list: $LISTEN" >&2; exit 2 ;;
+esac
+EXTRA=""
+for setting in $SETTINGS; do
+  if ! [[ "$setting" =~ ^[a-z_.]+=[0-9A-Za-z_.:/@-]+$ ]]; then
+    echo "VORNA_PG_TEST_SETTINGS: not a name=value setting: $setting" >&2
+    exit 2
+  fi
+  EXTRA+=" -c $setting"
+done
 
 as_postgres() {
   if [ "$(id -un)" = postgres ]; then
@@ -28,10 +51,10 @@ print_env() {
 }
 
 launch() {
-  # Loopback is closed: the socket folder is the only way in.
+  # By default loopback is closed: the socket folder is the only way in.
   as_postgres "$PGBIN/pg_ctl -D '$DATA' -w -t 60 -l '$BASE/server.log' \
-    -o \"-k '$BASE' -c listen_addresses='' -p $PORT -c fsync=off -c synchronous_commit=off \
-    -c full_page_writes=off -c max_connections=200 -c shared_buffers=256MB\" start" >/dev/null \
+    -o \"-k '$BASE' -c listen_addresses='$LISTEN' -p $PORT -c fsync=off -c synchronous_commit=off \
+    -c full_page_writes=off -c max_connections=200 -c shared_buffers=256MB$EXTRA\" start" >/dev/null \
     || { cat "$BASE/server.log" >&2; exit 1; }
   print_env
 }

@@ -12,26 +12,23 @@
 #include "host_session.h"
 #include "modal_answerer.h"
 #include "module_settings.h"
+#include "own_server.h"
 #include "query.h"
 #include "test_plant.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QUuid>
 #include <QtTest>
-#include <algorithm>
 #include <memory>
-#include <pwd.h>
-#include <unistd.h>
 
 using vorna::db::Database;
 using vorna::testplant::TestPlant;
 using vorna::testsupport::ModalAnswerer;
+using vorna::testsupport::OwnServer;
 
 namespace {
 
@@ -51,82 +48,6 @@ QString shownBox(TF_ConsultaEtiqueta& s)
                ? s.Q_LoteEntrada->value(0, column).toString()
                : QString();
 }
-
-// A PostgreSQL cluster of the test's own on a unix socket in a folder of its own, made with
-// the project's script, stopped and started as a server is, and removed with its folder.
-class ThrowawayServer
-{
-public:
-    ThrowawayServer()
-        : m_base(QStringLiteral("/tmp/vorna-outage-") + QUuid::createUuid().toString(QUuid::Id128).left(12)),
-          m_port(qEnvironmentVariable("VORNA_TEST_PGPORT", QStringLiteral("55432")))
-    {
-    }
-    ~ThrowawayServer() { script(QStringLiteral("stop")); }
-    ThrowawayServer(const ThrowawayServer&) = delete;
-    ThrowawayServer& operator=(const ThrowawayServer&) = delete;
-
-    QString folder() const { return m_base; }
-    int port() const { return m_port.toInt(); }
-
-    // Each gives the failure's text, or empty text.
-    QString start() { return script(QStringLiteral("start")); }
-    QString resume() { return script(QStringLiteral("resume")); }
-    QString stop()
-    {
-        // As a server stops: every session is ended, the socket goes.
-        return asPostgres(
-            QStringLiteral("'%1/pg_ctl' -D '%2/data' -m fast -w stop").arg(serverBinaries(), m_base));
-    }
-
-private:
-    static QString serverBinaries()
-    {
-        QStringList versions =
-            QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        std::sort(versions.begin(), versions.end(),
-                  [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
-        return versions.isEmpty() ? QString()
-                                  : QStringLiteral("/usr/lib/postgresql/%1/bin").arg(versions.last());
-    }
-
-    static QString run(const QString& program, const QStringList& arguments,
-                       const QProcessEnvironment& env = {})
-    {
-        QProcess p;
-        if (!env.isEmpty())
-            p.setProcessEnvironment(env);
-        p.start(program, arguments);
-        if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-            return QStringLiteral("%1 %2: %3")
-                .arg(program, arguments.join(u' '), QString::fromLocal8Bit(p.readAllStandardError()));
-        return {};
-    }
-
-    // The server runs as the postgres user, as the project's script runs it.
-    static QString asPostgres(const QString& command)
-    {
-        const passwd* user = getpwuid(geteuid());
-        if (user && qstrcmp(user->pw_name, "postgres") == 0)
-            return run(QStringLiteral("bash"), {QStringLiteral("-c"), command});
-        if (geteuid() == 0)
-            return run(QStringLiteral("su"), {QStringLiteral("postgres"), QStringLiteral("-s"),
-                                              QStringLiteral("/bin/bash"), QStringLiteral("-c"), command});
-        return run(QStringLiteral("sudo"), {QStringLiteral("-u"), QStringLiteral("postgres"),
-                                            QStringLiteral("bash"), QStringLiteral("-c"), command});
-    }
-
-    QString script(const QString& verb) const
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("VORNA_PG_TEST_DIR"), m_base);
-        env.insert(QStringLiteral("VORNA_PG_TEST_PORT"), m_port);
-        return run(QStringLiteral("bash"), {QStringLiteral(PG_TEST_CLUSTER_SCRIPT), verb}, env);
-    }
-
-    QString m_base;
-    QString m_port;
-};
 
 } // namespace
 
@@ -271,16 +192,10 @@ void TstServerFaults::serverStopsAndComesBack()
     if (vorna::testplant::engine() != vorna::db::Engine::PostgreSql)
         QSKIP("an embedded plant has no server to stop; its lost link is covered by the fault loops");
     writeSettings("");
-    ThrowawayServer server;
+    OwnServer server;
     QString failure = server.start();
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
-    {
-        // The plant on that server.
-        const QByteArray testServer = qgetenv("VORNA_TEST_PGHOST");
-        qputenv("VORNA_TEST_PGHOST", server.folder().toUtf8());
-        m_plant = std::make_unique<TestPlant>(TestPlant::Content::Demo);
-        qputenv("VORNA_TEST_PGHOST", testServer);
-    }
+    m_plant = server.makePlant(TestPlant::Content::Demo);
     m_host = m_plant->connect(kHost);
     vorna::hostapp::prepareHostConnection(*m_host, 2);
     vorna::hostapp::setSessionCompany(kHost, 2);
