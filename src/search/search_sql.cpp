@@ -1,5 +1,6 @@
 #include "search_sql.h"
 
+#include "case_mapping.h"
 #include "db_error.h"
 #include "query.h"
 #include "trim.h"
@@ -328,11 +329,11 @@ Filter searchFilter(const QStringList& columns, const QString& column, CaseMode 
     switch (mode) {
     case CaseMode::Maiusculas:
         expression = QStringLiteral("Upper(") + asText + u')';
-        word = typedWord.toUpper();
+        word = vorna::text::caseMapped(typedWord, true);
         break;
     case CaseMode::Minusculas:
         expression = QStringLiteral("Lower(") + asText + u')';
-        word = typedWord.toLower();
+        word = vorna::text::caseMapped(typedWord, false);
         break;
     case CaseMode::Identico:
         expression = quoted;

@@ -38,7 +38,20 @@ const char* const kProducts =
     "D''AGUA');\n"
     "INSERT INTO vorna_ven.produto (sequencial_produto, codigo_produto, descricao) VALUES (606, '20604', "
     "'corte "
-    "minusculo');\n";
+    "minusculo');\n"
+    // Portuguese and Spanish names, in every case.
+    "INSERT INTO vorna_ven.produto (sequencial_produto, codigo_produto, descricao) VALUES (307, '00707', "
+    "'CORAÇÃO BOVINO');\n"
+    "INSERT INTO vorna_ven.produto (sequencial_produto, codigo_produto, descricao) VALUES (308, '00708', "
+    "'Língua bovina');\n"
+    "INSERT INTO vorna_ven.produto (sequencial_produto, codigo_produto, descricao) VALUES (309, '00709', "
+    "'coração de frango');\n"
+    "INSERT INTO vorna_ven.produto (sequencial_produto, codigo_produto, descricao) VALUES (310, '00710', "
+    "'LÍNGUA SUÍNA');\n"
+    "INSERT INTO vorna_ven.produto (sequencial_produto, codigo_produto, descricao) VALUES (311, '00711', "
+    "'úbere añejo');\n"
+    "INSERT INTO vorna_ven.produto (sequencial_produto, codigo_produto, descricao) VALUES (312, '00712', "
+    "'Weißwurst');\n";
 
 const QStringList kCortes{"20601", "20602", "20603", "20604", "20605", "20606"};
 // Stands for every product of the plant, demo ones included.
@@ -185,6 +198,27 @@ void TstSearchStatements::wrappedSteps_data()
         << QStringList{"20601", "20603"} << false;
     QTest::newRow("quote in the word")
         << QList<Step>{find(descricao, "Contendo", CaseMode::Maiusculas, "d'agua")} << QStringList{"20606"}
+        << false;
+    // Accented letters change case as ASCII ones do, on every engine alike.
+    QTest::newRow("Minúsculas finds an accented word written in capitals")
+        << QList<Step>{find(descricao, "Contendo", CaseMode::Minusculas, "coração")}
+        << QStringList{"00707", "00709"} << false;
+    QTest::newRow("Maiúsculas finds an accented word in mixed case")
+        << QList<Step>{find(descricao, "Contendo", CaseMode::Maiusculas, "língua")}
+        << QStringList{"00708", "00710"} << false;
+    QTest::newRow("Maiúsculas with accented capitals typed")
+        << QList<Step>{find(descricao, "Iniciado", CaseMode::Maiusculas, "ÚBERE AÑ")} << QStringList{"00711"}
+        << false;
+    QTest::newRow("Minúsculas, Finalizado, accented capitals typed")
+        << QList<Step>{find(descricao, "Finalizado", CaseMode::Minusculas, "SUÍNA")} << QStringList{"00710"}
+        << false;
+    QTest::newRow("Idêntico keeps accents and case")
+        << QList<Step>{find(descricao, "Contendo", CaseMode::Identico, "Língua")} << QStringList{"00708"}
+        << false;
+    QTest::newRow("an accented letter is a letter of its own")
+        << QList<Step>{find(descricao, "Contendo", CaseMode::Maiusculas, "lingua")} << QStringList{} << true;
+    QTest::newRow("ß stays one letter in capitals")
+        << QList<Step>{find(descricao, "Contendo", CaseMode::Maiusculas, "weißw")} << QStringList{"00712"}
         << false;
     QTest::newRow("hostile word finds nothing")
         << QList<Step>{find(descricao, "Contendo", CaseMode::Identico, kHostile)} << QStringList{} << true;

@@ -10,12 +10,10 @@ namespace vorna::db {
 FaultPlan* FaultPlan::s_active = nullptr;
 
 FaultPlan::FaultPlan(Fault fault, int n, const QString& message, const QString& nativeCode)
-    : m_fault(fault), m_at(n), m_message(message), m_nativeCode(nativeCode)
 {
-    if (n < 1)
-        throw std::logic_error("A fault plan counts statements from 1");
     if (s_active)
         throw std::logic_error("Another fault plan is active");
+    then(fault, n, message, nativeCode);
     s_active = this;
 }
 
@@ -25,13 +23,23 @@ FaultPlan::~FaultPlan()
         s_active = nullptr;
 }
 
+FaultPlan& FaultPlan::then(Fault fault, int n, const QString& message, const QString& nativeCode)
+{
+    if (n < 1)
+        throw std::logic_error("A fault plan counts statements from 1");
+    m_steps.append({fault, n, message, nativeCode});
+    return *this;
+}
+
 void FaultPlan::beforeStatement(Connection& connection)
 {
-    if (++m_seen != m_at || m_fired)
+    ++m_seen;
+    if (m_next >= m_steps.size() || ++m_sinceLast != m_steps.at(m_next).at)
         return;
-    m_fired = true;
-    if (m_fault == Fault::FailStatement)
-        throw DbError(m_message, m_nativeCode);
+    const Step step = m_steps.at(m_next++);
+    m_sinceLast = 0;
+    if (step.fault == Fault::FailStatement)
+        throw DbError(step.message, step.nativeCode);
     connection.loseLink();
 }
 

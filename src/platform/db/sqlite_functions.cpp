@@ -1,8 +1,8 @@
 #include "sqlite_functions.h"
 
+#include "case_mapping.h"
 #include "sqlite_values.h"
 
-#include <QList>
 #include <QString>
 
 #include <sqlite3.h>
@@ -320,19 +320,7 @@ template <bool Upper> void fnChangeCase(sqlite3_context* ctx, int, sqlite3_value
         sqlite3_result_text(ctx, text, sqlite3_value_bytes(v), SQLITE_TRANSIENT);
         return;
     }
-    const QString in = valueText(v);
-    QString out;
-    out.reserve(in.size());
-    for (char32_t c : in.toUcs4()) {
-        const char32_t mapped = Upper ? QChar::toUpper(c) : QChar::toLower(c);
-        if (QChar::requiresSurrogates(mapped)) {
-            out += QChar(QChar::highSurrogate(mapped));
-            out += QChar(QChar::lowSurrogate(mapped));
-        } else {
-            out += QChar(char16_t(mapped));
-        }
-    }
-    resultText(ctx, out);
+    resultText(ctx, vorna::text::caseMapped(valueText(v), Upper));
 }
 
 using Function = void (*)(sqlite3_context*, int, sqlite3_value**);

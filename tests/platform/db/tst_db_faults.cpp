@@ -9,10 +9,13 @@
 #include "query.h"
 #include "scratch_db.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
 #include <memory>
 
 using namespace vorna::db;
+
+Q_DECLARE_METATYPE(vorna::db::FaultPlan::Fault)
 
 namespace {
 
@@ -74,6 +77,11 @@ private slots:
     void failedPreparationOfTheNewLinkIsNotUsed();
     void transactionCountsWholeOrNotAtAll();
     void linkLostInsideATransactionReplaysNothing();
+    void faultWhileReadingAnOpenList_data();
+    void faultWhileReadingAnOpenList();
+    void secondFailureWhileTheLinkIsMadeAgain_data();
+    void secondFailureWhileTheLinkIsMadeAgain();
+    void statementTimeoutEndsALockWait_data();
     void statementTimeoutEndsALockWait();
     void attachGivesTheTimeoutToTheOwnersConnection();
 
@@ -289,8 +297,107 @@ void TstDbFaults::linkLostInsideATransactionReplaysNothing()
     QCOMPARE(rowCount(), 2);
 }
 
+void TstDbFaults::faultWhileReadingAnOpenList_data()
+{
+    QTest::addColumn<FaultPlan::Fault>("fault");
+    QTest::newRow("engine error") << FaultPlan::Fault::FailStatement;
+    QTest::newRow("lost link") << FaultPlan::Fault::LoseConnection;
+}
+
+// A list read on demand meets the fault while its reader scrolls on: the reading fails, the list
+// goes rather than look whole, and the next list is read whole on a link that works.
+void TstDbFaults::faultWhileReadingAnOpenList()
+{
+    QFETCH(FaultPlan::Fault, fault);
+    for (int id = 2; id <= 300; ++id)
+        insert(id);
+    const auto list = [] {
+        auto q = std::make_unique<Query>();
+        q->setSql(QStringLiteral("select id, txt from items order by id"));
+        q->setFetchOnDemand(true, 16);
+        q->open();
+        return q;
+    };
+    std::unique_ptr<Query> q = list();
+    QVERIFY(q->canFetchMore());
+    const int before = q->recordCount();
+    {
+        FaultPlan plan(fault, 1, QStringLiteral("PG-57014: canceling statement due to user request"),
+                       QStringLiteral("57014"));
+        const DbError e = failureOf([&] { q->fetchMore(64); });
+        QVERIFY(plan.fired());
+        QCOMPARE(e.connectionLost(), fault == FaultPlan::Fault::LoseConnection);
+        QCOMPARE(plan.statementsSeen(), 1); // the read itself, nothing before it
+    }
+    QVERIFY(!q->isOpen());
+    QVERIFY(before < 300);
+    q = list();
+    q->fetchAll();
+    QCOMPARE(q->recordCount(), 300);
+    QCOMPARE(m_afterConnect, fault == FaultPlan::Fault::LoseConnection ? 2 : 1);
+}
+
+void TstDbFaults::secondFailureWhileTheLinkIsMadeAgain_data()
+{
+    QTest::addColumn<FaultPlan::Fault>("fault");
+    QTest::newRow("engine error") << FaultPlan::Fault::FailStatement;
+    QTest::newRow("lost link") << FaultPlan::Fault::LoseConnection;
+}
+
+// The link goes, and while it is being made again (the statement timeout, the owner's set-up of
+// the session) each of those statements in turn fails too: the half-made session is never used,
+// and the statement after makes it again whole.
+void TstDbFaults::secondFailureWhileTheLinkIsMadeAgain()
+{
+    QFETCH(FaultPlan::Fault, fault);
+    m_db->setStatementTimeout(2000);
+    m_db->afterConnect = [this](Database&) {
+        ++m_afterConnect;
+        exec(QStringLiteral("update items set txt = 'sessao' where id = 1"));
+    };
+    Connection& connection = m_db->connection();
+    // How many statements making the link again runs.
+    int remaking = 0;
+    {
+        FaultPlan counter(FaultPlan::Fault::LoseConnection, 1);
+        QVERIFY(failureOf([] { rowCount(); }).connectionLost());
+        const int before = counter.statementsSeen();
+        QCOMPARE(rowCount(), 1);
+        remaking = counter.statementsSeen() - before - 1;
+    }
+    // The owner's set-up, and on a server the timeout too.
+    QCOMPARE(remaking, m_scratch->isPostgres() ? 2 : 1);
+    for (int n = 1; n <= remaking; ++n) {
+        const int sessions = m_afterConnect;
+        {
+            // The statement after the loss is counted first, then those that make the link.
+            FaultPlan plan(FaultPlan::Fault::LoseConnection, 1);
+            plan.then(fault, n + 1, QStringLiteral("PG-42501: permission denied for function set_config"),
+                      QStringLiteral("42501"));
+            QVERIFY(failureOf([] { rowCount(); }).connectionLost());
+            const DbError second = failureOf([] { rowCount(); });
+            QVERIFY2(plan.fired(), qPrintable(QString::number(n)));
+            QCOMPARE(second.connectionLost(), fault == FaultPlan::Fault::LoseConnection);
+            QVERIFY(connection.isLost());
+        }
+        QCOMPARE(rowCount(), 1);
+        QVERIFY(!connection.isLost());
+        // Set up whole once more; the timeout is the one set.
+        QCOMPARE(m_afterConnect, sessions + (n == remaking ? 2 : 1));
+        QCOMPARE(connection.statementTimeout(), 2000);
+    }
+}
+
+void TstDbFaults::statementTimeoutEndsALockWait_data()
+{
+    QTest::addColumn<int>("ms");
+    QTest::newRow("300 ms") << 300;
+    QTest::newRow("1.5 s") << 1500;
+}
+
 void TstDbFaults::statementTimeoutEndsALockWait()
 {
+    QFETCH(int, ms);
     // Another session changes row 1 and keeps its transaction open.
     Database other(QStringLiteral("Other_Db"));
     other.setDriverName(m_scratch->driverName());
@@ -298,14 +405,22 @@ void TstDbFaults::statementTimeoutEndsALockWait()
     Transaction held(other.connection());
     exec(QStringLiteral("update items set txt = 'outra' where id = 1"), QStringLiteral("Other_Db"));
 
-    m_db->setStatementTimeout(300);
-    QCOMPARE(m_db->connection().statementTimeout(), 300);
+    m_db->setStatementTimeout(ms);
+    QCOMPARE(m_db->connection().statementTimeout(), ms);
+    QElapsedTimer waited;
+    waited.start();
     const DbError e = failureOf([] { exec(QStringLiteral("update items set txt = 'minha' where id = 1")); });
-    // The engine's own words, which the plant's catalogue turns into "record in use".
-    QVERIFY2(e.message().contains(m_scratch->isPostgres() ? QLatin1String("lock timeout")
-                                                          : QLatin1String("database is locked")),
-             qPrintable(e.message()));
+    const qint64 elapsed = waited.elapsed();
+    // The engine's own code, which the plant's catalogue turns into "record in use".
+    const QString code = m_scratch->isPostgres() ? QStringLiteral("55P03") : QStringLiteral("SQLITE_BUSY");
+    QCOMPARE(e.nativeCode(), code);
+    QVERIFY2(
+        e.message().startsWith((m_scratch->isPostgres() ? QStringLiteral("PG-") : QString()) + code + u':'),
+        qPrintable(e.message()));
     QVERIFY(!e.connectionLost());
+    // It ends by the timeout set (the lock's wait at half of it on a server), not by the engine's
+    // default: none on PostgreSQL, 5 s on SQLite.
+    QVERIFY2(elapsed >= ms / 2 - 50 && elapsed < ms + 2500, qPrintable(QString::number(elapsed)));
 }
 
 void TstDbFaults::attachGivesTheTimeoutToTheOwnersConnection()
