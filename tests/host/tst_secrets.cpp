@@ -16,6 +16,7 @@
 #include "U_ProcessarContabilizacaoInconsistencia.h"
 #include "U_VORNA.h"
 #include "application.h"
+#include "connection.h"
 #include "dialect.h"
 #include "entry_point.h"
 #include "fault_plan.h"
@@ -32,6 +33,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,8 +43,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <optional>
+#include <thread>
 
 using vorna::db::Database;
 using vorna::session::DataModule_Library;
@@ -388,6 +394,99 @@ private slots:
         QVERIFY2(texts.join(u'\n').contains(QLatin1String("ORA-01979")), qPrintable(texts.join(u'\n')));
         texts << answerer.seen << DataModule_Library->Database1->params();
         const QString leak = leakIn(texts);
+        QVERIFY2(leak.isEmpty(), qPrintable(leak));
+    }
+
+    void serverNeverSeesTheRolePassword_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("role statement waits") << false;
+        QTest::newRow("role statement fails") << true;
+    }
+    // What the PostgreSQL server keeps of the role statement: its list of running statements
+    // while the statement runs (the role routine waits on an advisory lock the test holds, so
+    // that it is there to be seen), and its log with default settings, also when the statement
+    // fails. The password travels as a bound value, which neither holds.
+    void serverNeverSeesTheRolePassword()
+    {
+        if (!m_plant->isPostgres())
+            QSKIP("an embedded plant has no server to keep statements");
+        QFETCH(bool, fails);
+        const QString logFile =
+            QDir(qEnvironmentVariable("VORNA_TEST_PGHOST")).filePath(QStringLiteral("server.log"));
+        QFile log(logFile);
+        QVERIFY2(log.open(QIODevice::ReadOnly), qPrintable(logFile));
+        log.seek(log.size()); // this case's lines only
+        const QString original = vorna::testplant::selectValue(
+            kHost, QStringLiteral("select pg_get_functiondef("
+                                  "'vorna.vorna_set_role(text)'::regprocedure) from dual"));
+        QVERIFY(original.contains(QLatin1String("vorna_set_role")));
+        constexpr int kLock = 4242;
+        vorna::testplant::execSql(
+            kHost,
+            QStringLiteral("create or replace function vorna.vorna_set_role(p_senha text) returns void "
+                           "language plpgsql as $$ begin perform pg_advisory_lock(%1); "
+                           "perform pg_advisory_unlock(%1); %2 end $$")
+                .arg(kLock)
+                .arg(fails ? QStringLiteral("raise exception 'papel recusado';")
+                           : QStringLiteral("perform set_config('vorna.role', 'VORNA_USER', false);")));
+
+        // Another session holds the lock and watches the server's list of statements until the
+        // role statement waits there, then lets it go.
+        const auto& where = m_plant->location();
+        const QStringList params{QStringLiteral("SERVER NAME=") + where.host,
+                                 QStringLiteral("PORT=") + QString::number(where.port),
+                                 QStringLiteral("DATABASE NAME=") + where.database,
+                                 QStringLiteral("USER NAME=") + where.user};
+        std::promise<void> locked;
+        QStringList running;
+        bool seen = false;
+        std::thread watcher([&] {
+            try {
+                auto conn = vorna::db::Connection::open(QStringLiteral("POSTGRESQL"), params);
+                conn->execute(QStringLiteral("select pg_advisory_lock(%1)").arg(kLock), {}, false);
+                locked.set_value();
+                QElapsedTimer waited;
+                waited.start();
+                while (!seen && waited.elapsed() < 30000) {
+                    running.clear();
+                    const auto rs = conn->execute(
+                        QStringLiteral("select coalesce(query, ''), coalesce(wait_event_type, '') "
+                                       "from pg_stat_activity where pid <> pg_backend_pid()"),
+                        {}, true);
+                    for (const auto& row : rs.rows) {
+                        running << row.at(0).toString();
+                        seen = seen || (row.at(0).toString().contains(QLatin1String("vorna_set_role")) &&
+                                        row.at(1).toString() == QLatin1String("Lock"));
+                    }
+                    if (!seen)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+                conn->execute(QStringLiteral("select pg_advisory_unlock(%1)").arg(kLock), {}, false);
+            } catch (const std::exception& e) {
+                running << QStringLiteral("watcher failed: ") + QString::fromUtf8(e.what());
+                try {
+                    locked.set_value();
+                } catch (const std::future_error&) {
+                }
+            }
+        });
+        locked.get_future().wait();
+
+        arm(Way::SettingsFile, true);
+        vorna::host::startUp();
+        installErrorTranslator(F_Erro);
+        ModalAnswerer answerer;
+        vorna::app::Application::instance().guarded(nullptr, [] { vorna::session::EmpresaAtual(); });
+        watcher.join();
+        vorna::testplant::execSql(kHost, original);
+
+        QVERIFY2(seen, qPrintable(running.join(u'\n')));
+        QCOMPARE(answerer.seen.size(), fails ? 1 : 0);
+        const QString logged = QString::fromUtf8(log.readAll());
+        if (fails)
+            QVERIFY2(logged.contains(QLatin1String("papel recusado")), qPrintable(logged));
+        const QString leak = leakIn(QStringList(running) << logged);
         QVERIFY2(leak.isEmpty(), qPrintable(leak));
     }
 
