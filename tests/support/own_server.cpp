@@ -8,8 +8,11 @@
 #include <QTest>
 #include <QUuid>
 #include <algorithm>
+#include <arpa/inet.h>
 #include <csignal>
+#include <netinet/in.h>
 #include <pwd.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace vorna::testsupport {
@@ -68,6 +71,24 @@ QStringList OwnServer::deadPeerSettings()
 {
     return {QStringLiteral("tcp_keepalives_idle=5"), QStringLiteral("tcp_keepalives_interval=2"),
             QStringLiteral("tcp_keepalives_count=3"), QStringLiteral("tcp_user_timeout=10000")};
+}
+
+int OwnServer::freeTcpPort()
+{
+    // The kernel picks a free port for a socket bound to port 0.
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return 0;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+        port = ntohs(address.sin_port);
+    ::close(fd);
+    return port;
 }
 
 OwnServer::OwnServer() : OwnServer(Options{}) {}

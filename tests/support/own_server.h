@@ -34,6 +34,10 @@ public:
     // given up after 10 s, so that a session behind a pulled cable ends on the server as well.
     static QStringList deadPeerSettings();
 
+    // A TCP port nobody listens on at 127.0.0.1 now, for a server that listens there beside
+    // other tests' servers.
+    static int freeTcpPort();
+
     OwnServer();
     explicit OwnServer(Options options);
     ~OwnServer();
