@@ -3,8 +3,8 @@
 // statement asynchronously, so a statement waits as long as the client library does
 // (docs/faults.md), and neither reads rows on demand: a list is read whole when it opens.
 //
-// A failure's text is the engine's own; on Oracle it begins with its ORA- number, on ODBC the
-// layer puts the SQLSTATE first. A link is taken as lost when the failure's code says so:
+// A failure's text is the engine's own (on Oracle it begins with its ORA- number); on ODBC the
+// native code is the SQLSTATE. A link is taken as lost when the failure's code says so:
 // ORA-03113, ORA-03114, ORA-03135 and the network's ORA-12xxx on Oracle; an SQLSTATE of class
 // 08 (connection exception), or 57P0x from a PostgreSQL server ending the session, on ODBC.
 
@@ -12,6 +12,7 @@
 
 #include "db_error.h"
 #include "engine_values.h"
+#include "sql_text.h"
 #include "statement_cache.h"
 
 #include <QSet>
@@ -111,6 +112,10 @@ public:
 
     void open(const QStringList& params)
     {
+        // A PostgreSQL server behind ODBC runs every statement of a text (Oracle runs one, its
+        // blocks holding semicolons of their own): refused here as the PostgreSQL link does.
+        m_oneStatementOnly = paramValue(params, QStringLiteral("SQL DIALECT")).trimmed().toUpper() ==
+                             QLatin1String("POSTGRESQL");
         m_db = QSqlDatabase::addDatabase(QLatin1String(qtDriverFor(m_engine)), m_name);
         // Oracle: a TNS alias or connect descriptor; ODBC: a data source name or string.
         m_db.setDatabaseName(paramValue(params, QStringLiteral("SERVER NAME")));
@@ -126,6 +131,8 @@ public:
     {
         // Statements without values run directly: servers prepare only plain DML, and such
         // statements (DDL, blocks, role and session settings) gain nothing from it.
+        if (m_oneStatementOnly && ParsedSql::parse(sql).moreThanOneStatement)
+            throw DbError(QStringLiteral("Only one statement may be run at a time"));
         std::unique_ptr<QSqlQuery> direct;
         QSqlQuery* q = nullptr;
         if (values.isEmpty()) {
@@ -213,13 +220,14 @@ private:
     {
         const QString state = m_engine == Engine::Odbc ? odbcState(query) : QString();
         const bool down = saysLinkDown(m_engine, e, state) || !m_db.isOpen();
-        // ODBC: the SQLSTATE leads the text, as ORA- numbers lead Oracle's.
-        const QString text = state.isEmpty() ? errorText(e) : state + QStringLiteral(": ") + errorText(e);
-        throw DbError(text, state.isEmpty() ? e.nativeErrorCode() : state,
+        // The text stays the driver's: an Oracle plant behind ODBC is told apart by the ORA-
+        // numbers in it, as through Oracle's own client. The SQLSTATE is the native code.
+        throw DbError(errorText(e), state.isEmpty() ? e.nativeErrorCode() : state,
                       down ? DbError::Cause::ConnectionLost : DbError::Cause::Statement);
     }
 
     Engine m_engine;
+    bool m_oneStatementOnly = false;
     QString m_name;
     QSqlDatabase m_db;
     StatementCache<QSqlQuery> m_cache;

@@ -53,12 +53,24 @@ QString ScratchDb::engineName()
 
 ScratchDb::ScratchDb()
 {
-    m_postgres = engineName() == QLatin1String("postgresql");
+    m_odbc = engineName() == QLatin1String("odbc");
+    m_postgres = m_odbc || engineName() == QLatin1String("postgresql");
     if (m_postgres) {
         m_params = pgServerParams();
         m_pgDatabase = QStringLiteral("scratch_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
         adminExec(QStringLiteral("CREATE DATABASE ") + m_pgDatabase);
         m_params << QStringLiteral("DATABASE NAME=") + m_pgDatabase;
+        if (m_odbc) {
+            // A connection string, no data source file; Protocol=7.4-0: a failed statement
+            // spoils its transaction, as on the server itself (the driver's default would undo
+            // that statement alone).
+            m_params = QStringList{
+                QStringLiteral("SERVER NAME=Driver={PostgreSQL Unicode};Servername=%1;Port=%2;Database=%3;"
+                               "UID=%4;Protocol=7.4-0;")
+                    .arg(env("VORNA_TEST_PGHOST"), env("VORNA_TEST_PGPORT"), m_pgDatabase,
+                         env("VORNA_TEST_PGUSER")),
+                QStringLiteral("SQL DIALECT=POSTGRESQL")};
+        }
         return;
     }
     m_dir = std::make_unique<QTemporaryDir>();
@@ -90,5 +102,7 @@ ScratchDb::~ScratchDb()
 
 QString ScratchDb::driverName() const
 {
+    if (m_odbc)
+        return QStringLiteral("ODBC");
     return m_postgres ? QStringLiteral("POSTGRESQL") : QStringLiteral("SQLITE");
 }

@@ -309,6 +309,8 @@ void TstDbFaults::faultWhileReadingAnOpenList_data()
 void TstDbFaults::faultWhileReadingAnOpenList()
 {
     QFETCH(FaultPlan::Fault, fault);
+    if (m_scratch->isOdbc())
+        QSKIP("an ODBC link reads a list whole when it opens: no rows are read from it later");
     for (int id = 2; id <= 300; ++id)
         insert(id);
     const auto list = [] {
@@ -365,8 +367,8 @@ void TstDbFaults::secondFailureWhileTheLinkIsMadeAgain()
         QCOMPARE(rowCount(), 1);
         remaking = counter.statementsSeen() - before - 1;
     }
-    // The owner's set-up, and on a server the timeout too.
-    QCOMPARE(remaking, m_scratch->isPostgres() ? 2 : 1);
+    // The owner's set-up, and on PostgreSQL's own link the timeout too.
+    QCOMPARE(remaking, m_scratch->isPostgres() && !m_scratch->isOdbc() ? 2 : 1);
     for (int n = 1; n <= remaking; ++n) {
         const int sessions = m_afterConnect;
         {
@@ -398,6 +400,8 @@ void TstDbFaults::statementTimeoutEndsALockWait_data()
 void TstDbFaults::statementTimeoutEndsALockWait()
 {
     QFETCH(int, ms);
+    if (m_scratch->isOdbc())
+        QSKIP("Qt's ODBC driver sets no statement timeout: a lock wait lasts as the server's own");
     // Another session changes row 1 and keeps its transaction open.
     Database other(QStringLiteral("Other_Db"));
     other.setDriverName(m_scratch->driverName());
@@ -430,7 +434,7 @@ void TstDbFaults::attachGivesTheTimeoutToTheOwnersConnection()
     QCOMPARE(m_db->connection().statementTimeout(), 0);
     module.attach(m_db->handle());
     QCOMPARE(m_db->connection().statementTimeout(), 2500);
-    if (m_scratch->isPostgres()) {
+    if (m_scratch->isPostgres() && !m_scratch->isOdbc()) {
         Query q;
         q.setSql(QStringLiteral("select current_setting('statement_timeout') AS st, "
                                 "current_setting('lock_timeout') AS lt from items where id = 1"));
@@ -443,7 +447,7 @@ void TstDbFaults::attachGivesTheTimeoutToTheOwnersConnection()
         FaultPlan plan(FaultPlan::Fault::LoseConnection, 1);
         QVERIFY(failureOf([] { rowCount(); }).connectionLost());
     }
-    if (m_scratch->isPostgres()) {
+    if (m_scratch->isPostgres() && !m_scratch->isOdbc()) {
         Query q;
         q.setSql(QStringLiteral("select current_setting('statement_timeout') AS st from items where id = 1"));
         q.open();
