@@ -169,8 +169,16 @@ void createPlant(const Location& where, bool replace)
                     QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(quoteIdentifier(where.database)), {},
                     false);
             }
-            server->execute(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0")
-                                .arg(quoteIdentifier(where.database)),
+            // Upper() and Lower() change only ASCII letters where the character type is C: the
+            // plant's Portuguese and Spanish names need a UTF-8 one.
+            const auto ctype = server->execute(
+                QStringLiteral("SELECT datctype FROM pg_database WHERE datname = 'template0'"), {}, true);
+            const QString serverCtype =
+                ctype.rows.isEmpty() ? QString() : ctype.rows.first().first().toString();
+            const bool asciiOnly = serverCtype == QLatin1String("C") || serverCtype == QLatin1String("POSIX");
+            server->execute(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' %2TEMPLATE template0")
+                                .arg(quoteIdentifier(where.database),
+                                     asciiOnly ? QStringLiteral("LC_CTYPE 'C.UTF-8' ") : QString()),
                             {}, false);
         }
         auto conn = openPlant(where);

@@ -8,6 +8,7 @@
 #include "U_Erro.h"
 #include "U_VORNA.h"
 #include "application.h"
+#include "connection.h"
 #include "entry_point.h"
 #include "grid_suite.h"
 #include "module_format.h"
@@ -39,6 +40,18 @@ QList<QPointer<QObject>>& keptAlive()
 {
     static QList<QPointer<QObject>> objects;
     return objects;
+}
+
+// The hourglass while the station waits for the server: the wait handles no events, so the
+// cursor is all the operator sees of it.
+void serverWait(bool waiting)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    if (waiting)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
 }
 
 void ensureApplication()
@@ -93,6 +106,7 @@ void startUp()
         return;
     ensureApplication();
     vorna::session::grid::dxInitialize();
+    vorna::db::Connection::setWaitNotice(serverWait);
 
     // Long-lived objects, in this order, none shown. Each is made only when its reference is
     // empty, so a start-up that failed half-way completes on the next call.
@@ -182,6 +196,9 @@ void libExit()
         delete dataModule;
 
     vorna::session::grid::dxFinalize();
+    // The layer outlives the module in the host: it must not call into code that goes.
+    if (vorna::db::Connection::waitNotice() == serverWait)
+        vorna::db::Connection::setWaitNotice(nullptr);
     g_started = false;
     releaseOwnApplication();
 }

@@ -8,6 +8,7 @@
 
 #include <QMutex>
 #include <QSet>
+#include <atomic>
 #include <optional>
 #include <utility>
 
@@ -343,6 +344,20 @@ Connection& Connection::fromHandle(ConnectionHandle handle)
     if (!handle || !liveConnections().contains(conn))
         throw DbError(QStringLiteral("Invalid database handle"));
     return *conn;
+}
+
+namespace {
+std::atomic<WaitNotice> g_waitNotice{nullptr};
+}
+
+void Connection::setWaitNotice(WaitNotice notice)
+{
+    g_waitNotice = notice;
+}
+
+WaitNotice Connection::waitNotice()
+{
+    return g_waitNotice;
 }
 
 int Connection::cachedStatementCount() const

@@ -17,6 +17,12 @@ namespace vorna::db {
 class Cursor;
 class Link;
 
+// Told with true when the station has waited for a server a noticeable while (a fraction of a
+// second) and with false when that wait ends, so that a program can show the hourglass: a wait
+// handles no events, and the station would otherwise look frozen. Never called for a quick
+// statement.
+using WaitNotice = void (*)(bool waiting);
+
 // Opaque handle of an open connection: what a host hands to a module. It is the address of
 // a Connection living in this shared layer; the layer accepts only handles of connections
 // that are open right now, so a stale or forged value is refused, never dereferenced.
@@ -118,6 +124,11 @@ public:
     // open gets the hook on the calling thread, so none may be in use by another thread then.
     // Throws DbError when a connection open now refuses the hook (it stays added for new ones).
     static void addSqliteHook(SqliteHook hook);
+
+    // The one wait notice of the process (nullptr for none); whoever sets it clears it before
+    // its code may go (a module at its exit).
+    static void setWaitNotice(WaitNotice notice);
+    static WaitNotice waitNotice();
 
 private:
     friend class FaultPlan;

@@ -6,8 +6,10 @@
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTime>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -37,15 +39,54 @@ constexpr const char* kTcpKeywords[][2] = {
 
 void dropNotice(void*, const char*) {}
 
+// A wait for the server that tells the program when it has lasted a noticeable while, and when
+// it ends, so that the hourglass shows (Connection::setWaitNotice).
+class NoticedWait
+{
+public:
+    static constexpr int kNoticeAfterMs = 300;
+
+    NoticedWait() { m_started.start(); }
+    ~NoticedWait()
+    {
+        if (m_told)
+            if (WaitNotice notice = Connection::waitNotice())
+                notice(false);
+    }
+    NoticedWait(const NoticedWait&) = delete;
+    NoticedWait& operator=(const NoticedWait&) = delete;
+
+    // How long poll() may wait now: until the notice is due, then until the deadline.
+    int pollMs(const Deadline& deadline)
+    {
+        const int left = deadline.remainingMs();
+        if (m_told)
+            return left;
+        const qint64 due = kNoticeAfterMs - m_started.elapsed();
+        if (due <= 0) {
+            m_told = true;
+            if (WaitNotice notice = Connection::waitNotice())
+                notice(true);
+            return left;
+        }
+        return std::min<qint64>(left, due);
+    }
+
+private:
+    QElapsedTimer m_started;
+    bool m_told = false;
+};
+
 // Waits until the link's socket is ready for events, the deadline or a failure of poll().
-Wait waitSocket(PGconn* conn, short events, const Deadline& deadline, short* revents = nullptr)
+Wait waitSocket(PGconn* conn, short events, const Deadline& deadline, NoticedWait& noticed,
+                short* revents = nullptr)
 {
     const int fd = PQsocket(conn);
     if (fd < 0)
         return Wait::Failed;
     for (;;) {
         pollfd p{fd, events, 0};
-        const int rc = poll(&p, 1, deadline.remainingMs());
+        const int rc = poll(&p, 1, noticed.pollMs(deadline));
         if (rc > 0) {
             if (revents)
                 *revents = p.revents;
@@ -169,6 +210,7 @@ PGconn* connect(const QStringList& params, std::chrono::milliseconds connectTime
     bool pastAuthentication = false;
     int socket = PQsocket(conn);
     Deadline deadline(connectTimeout);
+    NoticedWait noticed;
     PostgresPollingStatusType polling = PGRES_POLLING_WRITING;
     while (polling != PGRES_POLLING_OK) {
         if (polling == PGRES_POLLING_FAILED) {
@@ -183,7 +225,8 @@ PGconn* connect(const QStringList& params, std::chrono::milliseconds connectTime
             socket = PQsocket(conn);
             deadline = Deadline(connectTimeout);
         }
-        const Wait wait = waitSocket(conn, polling == PGRES_POLLING_READING ? POLLIN : POLLOUT, deadline);
+        const Wait wait =
+            waitSocket(conn, polling == PGRES_POLLING_READING ? POLLIN : POLLOUT, deadline, noticed);
         if (wait == Wait::Deadline)
             connectFailure(
                 conn, reached ? "08004" : "08001",
@@ -204,6 +247,7 @@ PGconn* connect(const QStringList& params, std::chrono::milliseconds connectTime
 
 Wait flush(PGconn* conn, const Deadline& deadline)
 {
+    NoticedWait noticed;
     for (;;) {
         const int rc = PQflush(conn);
         if (rc == 0)
@@ -212,7 +256,7 @@ Wait flush(PGconn* conn, const Deadline& deadline)
             return Wait::Failed;
         // The server may be sending while we cannot: read what it sends, or neither side moves.
         short revents = 0;
-        const Wait wait = waitSocket(conn, POLLIN | POLLOUT, deadline, &revents);
+        const Wait wait = waitSocket(conn, POLLIN | POLLOUT, deadline, noticed, &revents);
         if (wait != Wait::Ready)
             return wait;
         if ((revents & POLLIN) && !PQconsumeInput(conn))
@@ -223,8 +267,9 @@ Wait flush(PGconn* conn, const Deadline& deadline)
 Wait nextResult(PGconn* conn, const Deadline& deadline, PGresult** result)
 {
     *result = nullptr;
+    NoticedWait noticed;
     while (PQisBusy(conn)) {
-        const Wait wait = waitSocket(conn, POLLIN, deadline);
+        const Wait wait = waitSocket(conn, POLLIN, deadline, noticed);
         if (wait != Wait::Ready)
             return wait;
         if (!PQconsumeInput(conn))

@@ -84,6 +84,7 @@ private slots:
     void statementTimeoutEndsALockWait_data();
     void statementTimeoutEndsALockWait();
     void attachGivesTheTimeoutToTheOwnersConnection();
+    void longWaitIsNoticed();
 
 private:
     std::unique_ptr<ScratchDb> m_scratch;
@@ -455,6 +456,29 @@ void TstDbFaults::attachGivesTheTimeoutToTheOwnersConnection()
     }
     module.detach();
     QCOMPARE(m_db->connection().statementTimeout(), 2500);
+}
+
+namespace {
+QList<bool> g_notices;
+void recordNotice(bool waiting)
+{
+    g_notices << waiting;
+}
+} // namespace
+
+// A wait for the server that lasts is told (the hourglass), once, and its end too; a quick
+// statement tells nothing.
+void TstDbFaults::longWaitIsNoticed()
+{
+    if (!m_scratch->isPostgres() || m_scratch->isOdbc())
+        QSKIP("only the PostgreSQL link waits for its server itself");
+    g_notices.clear();
+    Connection::setWaitNotice(recordNotice);
+    QCOMPARE(rowCount(), 1);
+    QCOMPARE(g_notices, QList<bool>());
+    exec(QStringLiteral("select pg_sleep(0.8)"));
+    QCOMPARE(g_notices, (QList<bool>{true, false}));
+    Connection::setWaitNotice(nullptr);
 }
 
 QTEST_GUILESS_MAIN(TstDbFaults)
