@@ -1,11 +1,13 @@
 // What the shipped libraries export, read from their dynamic symbol tables with nm: the module
 // exactly its documented functions, the database layer nothing that exists only for tests and
-// nothing of the embedded plant.
+// nothing of the embedded plant, each of the layer's plug-ins its one entry. And what they
+// load (readelf): a server engine's client only in its plug-in.
 
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QtTest>
+#include <algorithm>
 
 namespace {
 
@@ -42,6 +44,37 @@ QStringList exportedSymbols(const QString& library, bool demangle, QString& erro
     return names;
 }
 
+// Symbols some linkers define in every shared object and may leave in its dynamic table
+// whatever the version script says; they are the linker's, not our code.
+void dropLinkerMade(QStringList& names)
+{
+    static const QStringList linkerMade{QStringLiteral("_init"), QStringLiteral("_fini"),
+                                        QStringLiteral("_edata"), QStringLiteral("_end"),
+                                        QStringLiteral("__bss_start")};
+    names.removeIf([](const QString& name) { return linkerMade.contains(name); });
+}
+
+// The libraries a shared object loads (its NEEDED entries).
+QStringList neededLibraries(const QString& library, QString& error)
+{
+    QProcess readelf;
+    readelf.start(QStringLiteral("readelf"),
+                  {QStringLiteral("--dynamic"), QStringLiteral("--wide"), library});
+    if (!readelf.waitForFinished(60000) || readelf.exitStatus() != QProcess::NormalExit ||
+        readelf.exitCode() != 0) {
+        error = QStringLiteral("readelf %1: %2")
+                    .arg(library, QString::fromLocal8Bit(readelf.readAllStandardError()));
+        return {};
+    }
+    static const QRegularExpression needed(QStringLiteral(R"(\(NEEDED\)\s+Shared library: \[([^\]]+)\])"));
+    QStringList names;
+    for (auto it = needed.globalMatch(QString::fromLocal8Bit(readelf.readAllStandardOutput())); it.hasNext();)
+        names << it.next().captured(1);
+    if (names.isEmpty())
+        error = QStringLiteral("readelf listed no library of ") + library;
+    return names;
+}
+
 } // namespace
 
 class TstExports : public QObject
@@ -54,12 +87,7 @@ private slots:
         QString error;
         QStringList exported = exportedSymbols(QStringLiteral(VORNA_LABEL_PATH), false, error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        // Symbols some linkers define in every shared object and may leave in its dynamic table
-        // whatever the version script says; they are the linker's, not code of the module.
-        static const QStringList linkerMade{QStringLiteral("_init"), QStringLiteral("_fini"),
-                                            QStringLiteral("_edata"), QStringLiteral("_end"),
-                                            QStringLiteral("__bss_start")};
-        exported.removeIf([](const QString& name) { return linkerMade.contains(name); });
+        dropLinkerMade(exported);
         exported.sort();
         // The list of vorna_label.map and vorna_label.h: a new export must be added here too.
         const QStringList documented{QStringLiteral("DBSync"), QStringLiteral("Ex_F_ConsultaEtiqueta"),
@@ -83,6 +111,64 @@ private slots:
             if (forbidden.match(name).hasMatch())
                 found << name;
         QVERIFY2(found.isEmpty(), qPrintable(found.join(u'\n')));
+    }
+
+    void linkPluginsExportTheirEntryOnly_data()
+    {
+        QTest::addColumn<QString>("library");
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("PostgreSQL") << QStringLiteral(VORNADB_POSTGRESQL_PATH)
+                                    << QStringLiteral("vornadb_postgresql_open");
+        QTest::newRow("Qt's SQL drivers")
+            << QStringLiteral(VORNADB_QTSQL_PATH) << QStringLiteral("vornadb_qtsql_open");
+    }
+    void linkPluginsExportTheirEntryOnly()
+    {
+        QFETCH(QString, library);
+        QFETCH(QString, entry);
+        QString error;
+        QStringList exported = exportedSymbols(library, false, error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        dropLinkerMade(exported);
+        QCOMPARE(exported, QStringList{entry});
+    }
+
+    // A SQLite station loads no server client: the layer itself needs none of them, each plug-in
+    // its own.
+    void serverClientsOnlyInTheirPlugins_data()
+    {
+        QTest::addColumn<QString>("library");
+        QTest::addColumn<QStringList>("needs");
+        QTest::addColumn<QStringList>("never");
+        const QString pq = QStringLiteral("libpq.so");
+        const QString sql = QStringLiteral("libQt6Sql.so");
+        const QString odbc = QStringLiteral("libodbc.so");
+        QTest::newRow("the layer") << QStringLiteral(VORNADB_PATH)
+                                   << QStringList{QStringLiteral("libsqlite3.so")}
+                                   << QStringList{pq, sql, odbc};
+        QTest::newRow("PostgreSQL plug-in")
+            << QStringLiteral(VORNADB_POSTGRESQL_PATH) << QStringList{pq} << QStringList{sql, odbc};
+        QTest::newRow("Qt SQL plug-in")
+            << QStringLiteral(VORNADB_QTSQL_PATH) << QStringList{sql, odbc} << QStringList{pq};
+        QTest::newRow("the module") << QStringLiteral(VORNA_LABEL_PATH) << QStringList{}
+                                    << QStringList{pq, sql, odbc};
+    }
+    void serverClientsOnlyInTheirPlugins()
+    {
+        QFETCH(QString, library);
+        QFETCH(QStringList, needs);
+        QFETCH(QStringList, never);
+        QString error;
+        const QStringList loaded = neededLibraries(library, error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const auto loads = [&](const QString& name) {
+            return std::any_of(loaded.begin(), loaded.end(),
+                               [&](const QString& l) { return l.startsWith(name); });
+        };
+        for (const QString& name : needs)
+            QVERIFY2(loads(name), qPrintable(name + QStringLiteral(" not in ") + loaded.join(u' ')));
+        for (const QString& name : never)
+            QVERIFY2(!loads(name), qPrintable(name + QStringLiteral(" in ") + loaded.join(u' ')));
     }
 };
 
