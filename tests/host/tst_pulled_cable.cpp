@@ -1,12 +1,12 @@
 // The label screen and a search list when the network between the station and the server
 // fails as it does in a plant: the cable pulled (every packet to and from the server's port
 // dropped, inside a network of the test process's own) while a lookup waits for its answer,
-// while the link is idle before a read, and while a long list is half read; a server process
-// that stops answering but keeps the link; and a server process killed in the middle of a
-// list. Each on the module's own connection and on the host's. Every time: the error window
-// once with the lost link's message, within the statement's bound (its timeout plus the grace
-// the client gives), nothing half shown, and once the link can be made again the next action
-// works without a window.
+// while the link is idle before a read, and while a long list is half read (read on, or
+// closed); a server process that stops answering but keeps the link; and a server process
+// killed in the middle of a list. Each on the module's own connection and on the host's. Every
+// time: the error window once with the lost link's message (none for a list the operator
+// closed), within the statement's bound (its timeout plus the grace the client gives), nothing
+// half shown, and once the link can be made again the next action works without a window.
 //
 // Root only: the test process takes a network of its own first thing, so that the packets it
 // drops are its own server's, and no other test's or program's.
@@ -189,7 +189,8 @@ enum class Fault
     CableWhileLookupWaits, // pulled while the lookup's statement waits on the server
     CableWhileIdle,        // pulled while the link is idle, before a read
     CableWhileListHalfRead,
-    ServerProcessStopped, // the station's server process stops (SIGSTOP): the link stays, silent
+    CableWhileListHalfReadThenCancel, // the operator gives up and closes the list
+    ServerProcessStopped,             // the station's server process stops (SIGSTOP): the link stays, silent
     ServerProcessKilledWhileListHalfRead,
 };
 
@@ -201,7 +202,8 @@ enum class LinkOf
 
 bool isList(Fault f)
 {
-    return f == Fault::CableWhileListHalfRead || f == Fault::ServerProcessKilledWhileListHalfRead;
+    return f == Fault::CableWhileListHalfRead || f == Fault::CableWhileListHalfReadThenCancel ||
+           f == Fault::ServerProcessKilledWhileListHalfRead;
 }
 
 QString firstRowText(vorna::db::Query& q, const char* field)
@@ -457,6 +459,8 @@ void TstPulledCable::linkFails_data()
         {"cable pulled while the lookup waits", Fault::CableWhileLookupWaits, 15},
         {"cable pulled while idle, then a read", Fault::CableWhileIdle, 15},
         {"cable pulled while a list is half read", Fault::CableWhileListHalfRead, 15},
+        {"cable pulled while a list is half read, the list closed", Fault::CableWhileListHalfReadThenCancel,
+         15},
         // Only the client's own deadline ends this wait: a short timeout keeps it short.
         {"server process stopped, then a read", Fault::ServerProcessStopped, 1},
         {"server process killed while a list is half read", Fault::ServerProcessKilledWhileListHalfRead, 15},
@@ -600,14 +604,19 @@ void TstPulledCable::listCase(Fault fault, int boundMs)
         QVERIFY(rowsBefore > 0);
         QVERIFY(dialog->Query->isOpen() && dialog->Query->canFetchMore());
 
-        if (fault == Fault::CableWhileListHalfRead) {
-            const QString failure = m_cable->pull();
+        if (fault == Fault::ServerProcessKilledWhileListHalfRead) {
+            const QString failure = m_server->signalBackend(pid, SIGKILL);
             QVERIFY2(failure.isEmpty(), qPrintable(failure));
         } else {
-            const QString failure = m_server->signalBackend(pid, SIGKILL);
+            const QString failure = m_cable->pull();
             QVERIFY2(failure.isEmpty(), qPrintable(failure));
         }
         faultAt = Clock::now();
+        if (fault == Fault::CableWhileListHalfReadThenCancel) {
+            // The list ends as the dialog closes, after this wait.
+            dialog->B_Cancela->click();
+            return;
+        }
         // The operator reads on, to the end of the list and again, until the rows stop coming.
         // The dialog itself is in the answerer's list already.
         const qsizetype before = answerer.seen.size();
@@ -630,7 +639,7 @@ void TstPulledCable::listCase(Fault fault, int boundMs)
         QCOMPARE(dialog->DBGrid1->model()->rowCount(), 0);
 
         // The link can be made again: a search in the same dialog works at once.
-        if (fault == Fault::CableWhileListHalfRead) {
+        if (m_cable->pulled()) {
             const QString failure = m_cable->plugIn();
             QVERIFY2(failure.isEmpty(), qPrintable(failure));
         } else {
@@ -650,6 +659,28 @@ void TstPulledCable::listCase(Fault fault, int boundMs)
         rowsAfter = dialog->DBGrid1->model()->rowCount();
         QCOMPARE(firstRowText(*dialog->Query, "CODIGO"), QStringLiteral("77777"));
     };
+    if (fault == Fault::CableWhileListHalfReadThenCancel) {
+        QVariant answer;
+        {
+            const Watchdog watchdog(boundMs + kMarginSeconds * 1000, [this] { m_cable->plugIn(); });
+            answer = dialog->Open(kLongList, 1, 1, 1, vorna::search::pgWordSearch);
+        }
+        const qint64 waited = msSince(faultAt, Clock::now());
+        QVERIFY(driven);
+        qInfo("%d rows shown; the list closed after %lld ms (bound %d ms)", rowsBefore, waited, boundMs);
+        // Closed quietly: the operator asked for nothing more from the server.
+        QCOMPARE(answerer.seen, QStringList{QStringLiteral("TF_PesquisaGlobal2")});
+        QVERIFY(answer.isNull());
+        QVERIFY(!dialog->Query->isOpen());
+        QVERIFY2(waited <= boundMs + kMarginSeconds * 1000, qPrintable(QString::number(waited)));
+        QVERIFY2(m_cable->plugIn().isEmpty(), "the cable cannot be plugged in again");
+        ModalAnswerer after;
+        read(kBoxB);
+        QCOMPARE(after.seen, QStringList());
+        QCOMPARE(shownBox(*m_screen), kBoxB);
+        QVERIFY2(halfFilled(*m_screen).isEmpty(), qPrintable(halfFilled(*m_screen)));
+        return;
+    }
     dialog->Open(kLongList, 1, 1, 1, vorna::search::pgWordSearch);
 
     QVERIFY(driven);
