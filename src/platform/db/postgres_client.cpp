@@ -13,7 +13,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <poll.h>
+#include <thread>
 #include <vector>
 
 namespace vorna::db::pg {
@@ -38,44 +40,6 @@ constexpr const char* kTcpKeywords[][2] = {
 };
 
 void dropNotice(void*, const char*) {}
-
-// A wait for the server that tells the program when it has lasted a noticeable while, and when
-// it ends, so that the hourglass shows (Connection::setWaitNotice).
-class NoticedWait
-{
-public:
-    static constexpr int kNoticeAfterMs = 300;
-
-    NoticedWait() { m_started.start(); }
-    ~NoticedWait()
-    {
-        if (m_told)
-            if (WaitNotice notice = Connection::waitNotice())
-                notice(false);
-    }
-    NoticedWait(const NoticedWait&) = delete;
-    NoticedWait& operator=(const NoticedWait&) = delete;
-
-    // How long poll() may wait now: until the notice is due, then until the deadline.
-    int pollMs(const Deadline& deadline)
-    {
-        const int left = deadline.remainingMs();
-        if (m_told)
-            return left;
-        const qint64 due = kNoticeAfterMs - m_started.elapsed();
-        if (due <= 0) {
-            m_told = true;
-            if (WaitNotice notice = Connection::waitNotice())
-                notice(true);
-            return left;
-        }
-        return std::min<qint64>(left, due);
-    }
-
-private:
-    QElapsedTimer m_started;
-    bool m_told = false;
-};
 
 // Waits until the link's socket is ready for events, the deadline or a failure of poll().
 Wait waitSocket(PGconn* conn, short events, const Deadline& deadline, NoticedWait& noticed,
@@ -161,6 +125,55 @@ QString takeServerCode(QString& text)
 }
 
 } // namespace
+
+NoticedWait::NoticedWait()
+{
+    m_started.start();
+}
+
+NoticedWait::~NoticedWait()
+{
+    if (m_told)
+        if (WaitNotice notice = Connection::waitNotice())
+            notice(false);
+}
+
+int NoticedWait::pollMs(const Deadline& deadline)
+{
+    const int left = deadline.remainingMs();
+    if (m_told)
+        return left;
+    const qint64 due = kNoticeAfterMs - m_started.elapsed();
+    if (due <= 0) {
+        m_told = true;
+        if (WaitNotice notice = Connection::waitNotice())
+            notice(true);
+        return left;
+    }
+    return int(std::min<qint64>(left, due));
+}
+
+bool requestCancel(PGconn* conn, const Deadline& deadline)
+{
+    PGcancel* cancel = PQgetCancel(conn);
+    if (!cancel)
+        return false;
+    std::packaged_task<void()> request([cancel] {
+        char error[256];
+        PQcancel(cancel, error, int(sizeof error));
+        PQfreeCancel(cancel);
+    });
+    std::future<void> done = request.get_future();
+    std::thread(std::move(request)).detach();
+    NoticedWait noticed;
+    for (;;) {
+        const int ms = noticed.pollMs(deadline);
+        if (done.wait_for(std::chrono::milliseconds(ms)) == std::future_status::ready)
+            return true;
+        if (deadline.passed())
+            return false;
+    }
+}
 
 int Deadline::remainingMs() const
 {

@@ -8,6 +8,7 @@
 
 #include "db_error.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -31,6 +32,31 @@ public:
 private:
     Clock::time_point m_at;
 };
+
+// A wait for the server that tells the program when it has lasted a noticeable while and when
+// it ends (Connection::setWaitNotice), so that the hourglass shows; quick waits tell nothing.
+class NoticedWait
+{
+public:
+    static constexpr int kNoticeAfterMs = 300;
+    NoticedWait();
+    ~NoticedWait();
+    NoticedWait(const NoticedWait&) = delete;
+    NoticedWait& operator=(const NoticedWait&) = delete;
+    // How long the next wait may last: until the notice is due, then until the deadline.
+    int pollMs(const Deadline& deadline);
+
+private:
+    QElapsedTimer m_started;
+    bool m_told = false;
+};
+
+// Asks the server to stop the statement running on the link. The client library makes the
+// request over a connection of its own, blocking and without a time limit (after a pulled
+// cable it waits out the network's retries): on a thread of its own, waited for until the
+// deadline. True once the server has the request; false when it could not be made by then,
+// and a request still under way could stop a later statement: the caller drops the link.
+bool requestCancel(PGconn* conn, const Deadline& deadline);
 
 // Makes the link from a parameter list (SERVER NAME, PORT, DATABASE NAME, USER NAME, PASSWORD):
 // asynchronously, each address tried given at most connectTimeout. The link comes back in

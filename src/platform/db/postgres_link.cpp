@@ -16,8 +16,6 @@
 
 #include <QByteArray>
 #include <chrono>
-#include <future>
-#include <thread>
 
 #include <libpq-fe.h>
 
@@ -124,7 +122,7 @@ public:
         PQsetSingleRowMode(m_conn);
         sent(deadline);
         // The first row, the end or the failure: a statement the server refuses fails here.
-        PGresult* first = next(deadline);
+        PGresult* first = nextOfList(deadline);
         const ExecStatusType status = first ? PQresultStatus(first) : PGRES_FATAL_ERROR;
         if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
             throw failed(first, deadline);
@@ -235,6 +233,27 @@ private:
         throw lose(pg::failure(m_conn, nullptr, DbError::Cause::ConnectionLost));
     }
 
+    // The next result of a list, whose statement runs without the server's timeout: past the
+    // statement timeout the station asks the server to cancel it, and the server says so
+    // ("Operação cancelada.") within the grace, as for any other statement.
+    PGresult* nextOfList(const pg::Deadline& deadline)
+    {
+        if (m_timeoutMs <= 0)
+            return next(deadline);
+        PGresult* result = nullptr;
+        switch (pg::nextResult(m_conn, pg::Deadline(std::chrono::milliseconds(m_timeoutMs)), &result)) {
+        case pg::Wait::Ready:
+            return result;
+        case pg::Wait::Failed:
+            throw lose(pg::failure(m_conn, nullptr, DbError::Cause::ConnectionLost));
+        case pg::Wait::Deadline:
+            break;
+        }
+        if (!pg::requestCancel(m_conn, deadline))
+            throw lose(pg::deadlineFailure(bound()));
+        return next(deadline);
+    }
+
     // Reads the command's results to their end, so that the link is free for the next one.
     void drain(const pg::Deadline& deadline)
     {
@@ -306,8 +325,14 @@ private:
         ResultSet rs;
         while (PGresult* result = next(deadline)) {
             const ExecStatusType status = PQresultStatus(result);
-            if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
-                throw failed(result, deadline);
+            if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+                const DbError e = failed(result, deadline);
+                // A statement the session no longer knows (a DISCARD run through the layer) is
+                // prepared again next time.
+                if (e.nativeCode() == QLatin1String("26000") && m_conn)
+                    m_cache.take(sql);
+                throw e;
+            }
             if (status == PGRES_TUPLES_OK && wantRows) {
                 const int n = PQnfields(result);
                 const int count = PQntuples(result);
@@ -381,7 +406,7 @@ int PostgresStream::read(int maxRows, QVector<QVector<QVariant>>& rows)
         PGresult* res = std::exchange(m_pending, nullptr);
         try {
             if (!res)
-                res = link.next(deadline);
+                res = link.nextOfList(deadline);
         } catch (...) {
             end();
             throw;
@@ -415,22 +440,11 @@ void PostgresStream::stop() noexcept
     if (!link.m_conn)
         return;
     const pg::Deadline deadline(link.bound());
-    // Asks the server to stop sending rather than read the rest. The request goes over a
-    // connection of its own, which the client library makes blocking and without a time limit:
-    // on a thread of its own, waited for within the statement's bound. A request that did not
-    // arrive by then could still stop a later statement on this link: the link goes instead.
-    if (PGcancel* cancel = PQgetCancel(link.m_conn)) {
-        std::packaged_task<void()> request([cancel] {
-            char error[256];
-            PQcancel(cancel, error, int(sizeof error));
-            PQfreeCancel(cancel);
-        });
-        std::future<void> done = request.get_future();
-        std::thread(std::move(request)).detach();
-        if (done.wait_for(std::chrono::milliseconds(deadline.remainingMs())) != std::future_status::ready) {
-            link.close();
-            return;
-        }
+    // The server is asked to stop sending rather than the rest read; a request that could not
+    // be made in time takes the link with it.
+    if (!pg::requestCancel(link.m_conn, deadline)) {
+        link.close();
+        return;
     }
     try {
         // Whatever the server still sends is read and dropped; a cancelled statement sends little.

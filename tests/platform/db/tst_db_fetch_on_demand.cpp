@@ -9,6 +9,7 @@
 #include "query.h"
 #include "scratch_db.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
 #include <memory>
 
@@ -94,6 +95,8 @@ private slots:
     void lostLinkEndsAnOpenResult();
     void closedConnectionEndsAnOpenResult();
     void statementTimeoutIsLiftedWhileAResultIsOpen();
+    void slowListIsCancelledNotLost_data();
+    void slowListIsCancelledNotLost();
 
 private:
     std::unique_ptr<ScratchDb> m_scratch;
@@ -546,6 +549,49 @@ void TstDbFetchOnDemand::statementTimeoutIsLiftedWhileAResultIsOpen()
         QCOMPARE(setting(true), QStringLiteral("0"));
         QCOMPARE(setting(false), expected);
     }
+}
+
+void TstDbFetchOnDemand::slowListIsCancelledNotLost_data()
+{
+    QTest::addColumn<int>("slowRow");
+    QTest::newRow("the first row") << 1;
+    QTest::newRow("a row after the first read") << 40;
+}
+
+// A list runs without the server's statement timeout (it lasts as long as the operator reads),
+// yet a row slower than the timeout ends as any slow statement does: cancelled on the server,
+// "Operação cancelada." to the operator, the same link going on; never a lost link.
+void TstDbFetchOnDemand::slowListIsCancelledNotLost()
+{
+    if (!m_scratch->isPostgres() || m_scratch->isOdbc())
+        QSKIP("only the PostgreSQL link reads a list while its statement runs");
+    QFETCH(int, slowRow);
+    m_db->setStatementTimeout(600);
+    const auto backend = [] {
+        Query q;
+        q.setSql(QStringLiteral("select pg_backend_pid() AS pid"));
+        q.open();
+        return q.fieldByName(QStringLiteral("pid")).asInteger();
+    };
+    const qint64 before = backend();
+    Query q;
+    q.setSql(QStringLiteral("select i AS num, case when i = :slow then pg_sleep(5) end AS pause "
+                            "from generate_series(1, 100) i"));
+    q.paramByName(QStringLiteral("slow")).setAsInteger(slowRow);
+    q.setFetchOnDemand(true, 16);
+    QElapsedTimer waited;
+    waited.start();
+    try {
+        q.open();
+        q.fetchAll();
+        QFAIL("the slow row came");
+    } catch (const DbError& e) {
+        QCOMPARE(e.nativeCode(), QStringLiteral("57014"));
+        QVERIFY2(!e.connectionLost(), qPrintable(e.message()));
+    }
+    QVERIFY2(waited.elapsed() < 600 + 3000, qPrintable(QString::number(waited.elapsed())));
+    QVERIFY(!q.isOpen());
+    QCOMPARE(backend(), before);
 }
 
 QTEST_GUILESS_MAIN(TstDbFetchOnDemand)
