@@ -4,9 +4,14 @@
 // every step: the operator sees the error window once with the catalogue's message (or the
 // action's documented other path), nothing is half-written, no screen shows one label's fields
 // beside another's history or address, and the same action without a fault works at once.
+// The search dialogs' actions go through the same loop inside their modal wait: the list is
+// empty or whole after a failure, Open and OK answer nothing or the right row, and the same
+// action then works in the same dialog.
 
 #include "label_module.h"
 
+#include "C_PesquisaGlobal5.h"
+#include "C_PesquisaGlobal5Report.h"
 #include "U_ConsultaEtiqueta.h"
 #include "U_ConsultaEtiquetaDetalhe.h"
 #include "U_ConsultaEtiquetaEnderecamento.h"
@@ -22,14 +27,22 @@
 #include "modal_answerer.h"
 #include "pty_pair.h"
 #include "query.h"
+#include "query_model.h"
 #include "recording_output.h"
+#include "search_sql.h"
 #include "test_plant.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QPointer>
+#include <QSortFilterProxyModel>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 #include <memory>
 #include <optional>
@@ -180,10 +193,204 @@ template <class W> int liveWindows()
     return n;
 }
 
+// The failure as the layer raised it: the engine's text, or the lost link's.
+bool isTheFault(const Fault& fault, const QString& text)
+{
+    return fault.kind == FaultPlan::Fault::FailStatement ? text == fault.message
+                                                         : text.contains(QLatin1String("lost"));
+}
+
+// ---- The search dialogs ----
+
+// The operator's actions in the search dialogs: the word-search lookup F_PesquisaGlobal5 and
+// the multi-selection lookup F_PesquisaGlobal5Report.
+enum class DialogAction
+{
+    WordOpen,            // Open with the caller's statement and an order column
+    WordSearchEnter,     // a word typed and Enter: more rows than the first read
+    WordSearchF3,        // a code typed and F3: one row, which confirms the dialog at once
+    WordSort,            // a click on a column title
+    WordOkPastFirstRead, // Ctrl+End to the last row (the rest read as the list scrolls), Enter
+    ReportOpen,          // Open with multi-selection
+    ReportTickAll,       // "Selecionar Todos": the rest read first
+    ReportOk,            // a row ticked on screen, OK: the rest read for the answer
+};
+
+// The callers' statements, over the demo plant: every product twenty times (the numbers made by
+// the statement itself), 140 rows, more than a list reads at first. CAIXA (the product's key
+// times 100 plus the number, as text of five digits) and SEQUENCIA order the rows each its own
+// way without ties, the same under any collation.
+const QString kSeries =
+    QStringLiteral("with recursive SERIE (N) as (select 1 union all select N + 1 from SERIE where N < 20)\n");
+const QString kWordList =
+    kSeries + QStringLiteral("select p.SEQUENCIAL_PRODUTO * 100 + s.N as ROWID,\n"
+                             "       cast(p.SEQUENCIAL_PRODUTO * 100 + s.N as varchar(10)) as CAIXA,\n"
+                             "       p.DESCRICAO, (21 - s.N) * 1000 + p.SEQUENCIAL_PRODUTO as SEQUENCIA\n"
+                             "  from SERIE s cross join VORNA_VEN.PRODUTO p");
+// SEL first: the statement ticks the last row itself, which only reading on reaches.
+const QString kReportList =
+    kSeries +
+    QStringLiteral("select case when p.SEQUENCIAL_PRODUTO = 507 and s.N = 20 then 1 else 0 end as SEL,\n"
+                   "       cast(p.SEQUENCIAL_PRODUTO * 100 + s.N as varchar(10)) as CAIXA, p.DESCRICAO\n"
+                   "  from SERIE s cross join VORNA_VEN.PRODUTO p order by 2");
+const QString kWordSearched = QStringLiteral("CONGELAD"); // four products' descriptions
+
+// F_PesquisaGlobal5's Open: ResultField CAIXA, DESCRICAO preselected, "Contendo", the search
+// bar, in CAIXA's order.
+QVariant openWordSearch()
+{
+    return F_PesquisaGlobal5->Open(kWordList, 2, 3, 3, vorna::search::pgWordSearch, QStringLiteral("CAIXA"));
+}
+
+TParametrosPesquisa reportParameters()
+{
+    TParametrosPesquisa p;
+    p.Sql = kReportList;
+    p.utilizaMultiplasSelecao = true;
+    p.ResultField = 1; // after SEL: CAIXA
+    return p;
+}
+
+// A key as the operator's keyboard sends it: to the window's focused control.
+void press(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+{
+    QTest::keyClick(window.focusWidget() ? window.focusWidget() : &window, key, modifiers);
+}
+
+void clickTitle(QTableView& grid, int column)
+{
+    QHeaderView* header = grid.horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                    header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+}
+
+QString brief(const QStringList& rows)
+{
+    return rows.isEmpty()
+               ? QStringLiteral("none")
+               : QStringLiteral("%1 from %2 to %3").arg(rows.size()).arg(rows.first(), rows.last());
+}
+
+// Rows of a list compared with the rows its statement gives (their CAIXA, in order): empty when
+// the rows read are the first of them, in order, and more are to be read exactly while some
+// remain; otherwise what is wrong.
+QString readProblem(const vorna::db::Query& q, const QStringList& read, const QStringList& rows)
+{
+    if (read != rows.mid(0, read.size()) || read.isEmpty() != rows.isEmpty())
+        return QStringLiteral("rows read: %1, the statement's: %2").arg(brief(read), brief(rows));
+    if (q.canFetchMore() != (read.size() < rows.size()))
+        return QStringLiteral("%1 of %2 rows read and %3 to read")
+            .arg(read.size())
+            .arg(rows.size())
+            .arg(q.canFetchMore() ? QStringLiteral("more") : QStringLiteral("none"));
+    return {};
+}
+
+QStringList readColumn(const vorna::db::Query& q, const char* field)
+{
+    QStringList values;
+    const int column = q.fieldIndex(QLatin1String(field));
+    for (int row = 0; row < q.recordCount(); ++row)
+        values << q.value(row, column).toString();
+    return values;
+}
+
+// What the word-search dialog's list shows: "empty" (closed, nothing on the grid), "whole" (the
+// first rows of `rows`, read in order and on the grid as read), or what is wrong.
+QString wordListShown(const TF_PesquisaGlobal5& d, const QStringList& rows)
+{
+    const vorna::db::Query& q = *d.Query;
+    const QAbstractItemModel& grid = *d.DBGrid1->model();
+    if (!q.isOpen())
+        return grid.rowCount() == 0
+                   ? QStringLiteral("empty")
+                   : QStringLiteral("a closed list, %1 rows on the grid").arg(grid.rowCount());
+    const QStringList read = readColumn(q, "CAIXA");
+    const QString problem = readProblem(q, read, rows);
+    if (!problem.isEmpty())
+        return problem;
+    if (grid.rowCount() > read.size() || (grid.rowCount() == 0) != read.isEmpty())
+        return QStringLiteral("%1 rows on the grid, %2 read").arg(grid.rowCount()).arg(read.size());
+    const int column = d.DataSource1->columnOf(QStringLiteral("CAIXA"));
+    for (int row = 0; row < grid.rowCount(); ++row)
+        if (grid.index(row, column).data().toString() != read.at(row))
+            return QStringLiteral("the grid's row %1 shows %2")
+                .arg(row)
+                .arg(grid.index(row, column).data().toString());
+    return QStringLiteral("whole");
+}
+
+// The same for the multi-selection dialog, whose ticks are those of `ticked` (CAIXA values) in
+// the query's rows and on the grid alike.
+QString reportListShown(const TF_PesquisaGlobal5Report& d, const QStringList& rows, const QStringList& ticked)
+{
+    const vorna::db::Query& q = *d.Query;
+    const QAbstractItemModel& grid = *d.gridRows();
+    if (!q.isOpen())
+        return grid.rowCount() == 0
+                   ? QStringLiteral("empty")
+                   : QStringLiteral("a closed list, %1 rows on the grid").arg(grid.rowCount());
+    const QStringList read = readColumn(q, "CAIXA");
+    const QString problem = readProblem(q, read, rows);
+    if (!problem.isEmpty())
+        return problem;
+    const QStringList sel = readColumn(q, "SEL");
+    for (int row = 0; row < read.size(); ++row)
+        if ((sel.at(row) == QLatin1String("1")) != ticked.contains(read.at(row)))
+            return QStringLiteral("row %1 (%2) has SEL %3").arg(row).arg(read.at(row), sel.at(row));
+    if (grid.rowCount() > read.size() || (grid.rowCount() == 0) != read.isEmpty())
+        return QStringLiteral("%1 rows on the grid, %2 read").arg(grid.rowCount()).arg(read.size());
+    // The grid unsorted: its rows in the statement's order.
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        const QString shown =
+            grid.index(row, TF_PesquisaGlobal5Report::cxGrid1DBTableView1Column2).data().toString();
+        const bool tick =
+            grid.index(row, TF_PesquisaGlobal5Report::grdColunSelecionado).data(Qt::CheckStateRole) ==
+            QVariant(int(Qt::Checked));
+        if (shown != read.at(row) || tick != ticked.contains(shown))
+            return QStringLiteral("the grid's row %1 shows %2, %3")
+                .arg(row)
+                .arg(shown, tick ? QStringLiteral("ticked") : QStringLiteral("not ticked"));
+    }
+    return QStringLiteral("whole");
+}
+
+// A click on the tick of a row of the multi-selection list.
+void clickTick(TF_PesquisaGlobal5Report& d, int row)
+{
+    const QRect cell =
+        d.cxGrid1->visualRect(d.gridRows()->index(row, TF_PesquisaGlobal5Report::grdColunSelecionado));
+    QTest::mouseClick(d.cxGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+// The fault plan of one use of a dialog, made as the operator's action begins and gone as it
+// ends, so that it counts the action's own statements only.
+class ArmedFault
+{
+public:
+    ArmedFault(const Fault& fault, int n) : m_fault(fault), m_n(n) {}
+    void arm() { m_plan.emplace(m_fault.kind, m_n, m_fault.message, m_fault.nativeCode); }
+    void disarm()
+    {
+        if (m_plan)
+            m_fired = m_plan->fired();
+        m_plan.reset();
+    }
+    bool fired() const { return m_fired; }
+
+private:
+    const Fault& m_fault;
+    const int m_n;
+    std::optional<FaultPlan> m_plan;
+    bool m_fired = false;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Action)
 Q_DECLARE_METATYPE(Fault)
+Q_DECLARE_METATYPE(DialogAction)
 
 class TstFaultLoops : public QObject
 {
@@ -196,6 +403,8 @@ private slots:
     void cleanup();
     void everyStatementFailingInTurn_data();
     void everyStatementFailingInTurn();
+    void searchDialogStatementFailingInTurn_data();
+    void searchDialogStatementFailingInTurn();
 
 private:
     // What one run of an action left.
@@ -211,6 +420,11 @@ private:
     void checkWorks(Action action);
     void release();
 
+    // One use of a search dialog with statement n of the action failing, the checks after the
+    // failure and the same action again without one; fired tells whether the fault fired.
+    void wordSearchUse(DialogAction action, const Fault& fault, int n, bool& fired);
+    void reportUse(DialogAction action, const Fault& fault, int n, bool& fired);
+
     void startModule();
     TF_ConsultaEtiqueta* showScreen(const QString& station = QStringLiteral("TERM02"));
     void type(const QString& text);
@@ -224,6 +438,13 @@ private:
     FormPtr<TF_ConsultaEtiqueta> m_screen;
     QPointer<TF_ConsultaEtiqueta> m_opened; // by the entry point, without waiting
     std::optional<DbError> m_posting;
+    // What the dialogs' statements give, read by the test plant once (CAIXA values).
+    QStringList m_byCaixa;     // kWordList in CAIXA's order
+    QStringList m_bySequencia; // in SEQUENCIA's order
+    QStringList m_searched;    // the rows whose description holds kWordSearched, in CAIXA's order
+    QString m_oneRow;          // a CAIXA no other CAIXA holds
+    QStringList m_reportRows;  // kReportList in its order
+    QStringList m_reportTicks; // its rows with SEL 1
 };
 
 void TstFaultLoops::initTestCase()
@@ -237,6 +458,31 @@ void TstFaultLoops::initTestCase()
     m_host = m_plant->connect(kHost);
     // As vorna-host sets its connection up: made again after its link went, company 1 again.
     vorna::hostapp::prepareHostConnection(*m_host, 1);
+
+    const auto caixas = [](const QString& sql, const QVariantMap& params = {}) {
+        QStringList values;
+        for (const QStringList& row : vorna::testplant::selectRows(kHost, sql, params))
+            values << row.first();
+        return values;
+    };
+    const QString word = QStringLiteral("select CAIXA from (") + kWordList + QStringLiteral(") X ");
+    m_byCaixa = caixas(word + QStringLiteral("order by CAIXA"));
+    m_bySequencia = caixas(word + QStringLiteral("order by SEQUENCIA"));
+    m_searched = caixas(word + QStringLiteral("where upper(DESCRICAO) like :w order by CAIXA"),
+                        {{QStringLiteral("w"), QString(u'%' + kWordSearched + u'%')}});
+    m_oneRow = m_byCaixa.value(m_byCaixa.size() / 2);
+    const QString report = QStringLiteral("select CAIXA from (") + kReportList + QStringLiteral(") X ");
+    m_reportRows = caixas(report + QStringLiteral("order by CAIXA"));
+    m_reportTicks = caixas(report + QStringLiteral("where SEL = 1 order by CAIXA"));
+    // Lists that reading on has to finish, a tick only reading on reaches, one row for one code.
+    const int firstRead = vorna::db::Query::kDefaultFirstRows;
+    QVERIFY(m_byCaixa.size() > firstRead && m_searched.size() > firstRead);
+    QCOMPARE(m_bySequencia.size(), m_byCaixa.size());
+    QVERIFY(m_bySequencia.first() != m_byCaixa.first());
+    QCOMPARE(m_byCaixa.filter(m_oneRow).size(), 1);
+    QVERIFY(m_reportRows.size() > firstRead);
+    QCOMPARE(m_reportTicks.size(), 1);
+    QVERIFY(m_reportRows.indexOf(m_reportTicks.first()) >= firstRead);
 }
 
 void TstFaultLoops::cleanupTestCase()
@@ -638,6 +884,427 @@ void TstFaultLoops::everyStatementFailingInTurn()
         if (!fired) {
             // Every action but LibExit runs statements: the loop must have failed some.
             QVERIFY2(n > 1 || action == Action::LibExit, "the action ran no statement");
+            qInfo("ran through with %d statements", n - 1);
+            break;
+        }
+    }
+}
+
+void TstFaultLoops::wordSearchUse(DialogAction action, const Fault& fault, int n, bool& fired)
+{
+    TF_PesquisaGlobal5& d = *F_PesquisaGlobal5;
+    const QString erro = QStringLiteral("erro: ") + fault.shown;
+    const QString dialog = QStringLiteral("TF_PesquisaGlobal5");
+    ArmedFault faults(fault, n);
+    ModalAnswerer answerer;
+    QVariant answer;
+    QString raised;
+    // Open as a calling screen's handler runs it: what it raises reaches the error window.
+    const auto open = [&] {
+        answer.clear();
+        raised.clear();
+        vorna::app::Application::instance().guarded(nullptr, [&] {
+            try {
+                answer = openWordSearch();
+            } catch (const DbError& e) {
+                raised = e.message();
+                throw;
+            }
+        });
+    };
+    // Inside the modal wait: the action with the fault armed, then, when it fired, what the
+    // operator sees, and the same action again.
+    const auto act = [&](const std::function<void()>& step, const std::function<void()>& afterFault,
+                         const std::function<void()>& again) {
+        const qsizetype before = answerer.seen.size();
+        faults.arm();
+        step();
+        faults.disarm();
+        if (!faults.fired())
+            return;
+        QCOMPARE(answerer.seen.mid(before), QStringList{erro});
+        QVERIFY2(!QGuiApplication::overrideCursor(), "the hourglass stayed");
+        QVERIFY(d.isVisible());
+        afterFault();
+        if (QTest::currentTestFailed())
+            return;
+        again();
+        QCOMPARE(answerer.seen.mid(before), QStringList{erro});
+    };
+    // After a failed search or sort: nothing, or one of the lists the dialog may show whole.
+    const auto emptyOrWhole = [&](const QList<QStringList>& lists) {
+        QStringList wrong;
+        for (const QStringList& rows : lists) {
+            const QString shown = wordListShown(d, rows);
+            if (shown == QLatin1String("empty") || shown == QLatin1String("whole"))
+                return;
+            wrong << shown;
+        }
+        QFAIL(qPrintable(wrong.join(QStringLiteral("; "))));
+    };
+    const auto search = [&](Qt::Key key) {
+        d.Word_Search->setFocus();
+        press(d, key);
+    };
+    const auto confirm = [&] {
+        d.DBGrid1->setFocus();
+        press(d, Qt::Key_Return);
+    };
+    const auto toLastRow = [&] {
+        // The first Ctrl+End reaches the last row read and scrolls the rest in, the next the last.
+        d.DBGrid1->setFocus();
+        for (int i = 0; i < 3; ++i)
+            press(d, Qt::Key_End, Qt::ControlModifier);
+    };
+    switch (action) {
+    case DialogAction::WordOpen: {
+        QString shown;
+        answerer.inspect = [&](QWidget* modal) {
+            if (modal != &d)
+                return;
+            faults.disarm();
+            shown = wordListShown(d, m_byCaixa);
+            press(d, Qt::Key_Escape);
+        };
+        faults.arm();
+        open();
+        faults.disarm();
+        fired = faults.fired();
+        if (fired) {
+            // Refused before the dialog shows: raised to the caller, whose handler says it once.
+            QVERIFY2(isTheFault(fault, raised), qPrintable(raised));
+            QCOMPARE(answerer.seen, QStringList{erro});
+            QVERIFY(!answer.isValid());
+        } else {
+            QCOMPARE(shown, QStringLiteral("whole"));
+            QCOMPARE(answerer.seen, QStringList{dialog});
+            QVERIFY(raised.isEmpty());
+            QVERIFY(answer.isNull()); // cancelled
+        }
+        QVERIFY(!d.isVisible());
+        QVERIFY(!d.Query->isOpen());
+        // The same Open works: the list whole, Enter on its first row answers that row.
+        const qsizetype before = answerer.seen.size();
+        answerer.inspect = [&](QWidget* modal) {
+            if (modal != &d)
+                return;
+            QCOMPARE(wordListShown(d, m_byCaixa), QStringLiteral("whole"));
+            QVERIFY(d.Query->canFetchMore());
+            confirm();
+        };
+        open();
+        QCOMPARE(answerer.seen.mid(before), QStringList{dialog});
+        QCOMPARE(answer.toString(), m_byCaixa.first());
+        return;
+    }
+    case DialogAction::WordSearchEnter:
+    case DialogAction::WordSearchF3: {
+        const bool one = action == DialogAction::WordSearchF3;
+        const QStringList found = one ? QStringList{m_oneRow} : m_searched;
+        const Qt::Key key = one ? Qt::Key_F3 : Qt::Key_Return;
+        answerer.inspect = [&](QWidget* modal) {
+            if (modal != &d)
+                return;
+            if (one) {
+                const int caixa = d.ComboBox1->findText(QStringLiteral("CAIXA"), Qt::MatchFixedString);
+                QVERIFY(caixa >= 0);
+                d.ComboBox1->setCurrentIndex(caixa);
+            }
+            d.Word_Search->setFocus();
+            QTest::keyClicks(d.Word_Search, one ? m_oneRow : kWordSearched);
+            act([&] { search(key); },
+                [&] {
+                    emptyOrWhole({m_byCaixa, found});
+                    QCOMPARE(d.Word_Search->text(), one ? m_oneRow : kWordSearched);
+                },
+                [&] { search(key); });
+            if (QTest::currentTestFailed() || one)
+                return; // one row found has confirmed the dialog
+            QCOMPARE(wordListShown(d, found), QStringLiteral("whole"));
+            QCOMPARE(d.Query->recNo(), 0);
+            confirm();
+        };
+        open();
+        fired = faults.fired();
+        QVERIFY(raised.isEmpty());
+        QCOMPARE(answer.toString(), found.first());
+        return;
+    }
+    case DialogAction::WordSort:
+        answerer.inspect = [&](QWidget* modal) {
+            if (modal != &d)
+                return;
+            QCOMPARE(wordListShown(d, m_byCaixa), QStringLiteral("whole"));
+            const auto sort = [&] {
+                clickTitle(*d.DBGrid1, d.DataSource1->columnOf(QStringLiteral("SEQUENCIA")));
+            };
+            act(
+                sort,
+                [&] {
+                    emptyOrWhole({m_byCaixa, m_bySequencia});
+                },
+                [&] {
+                    // An empty list has no titles to click: F3 brings the list back first.
+                    if (!d.Query->isOpen())
+                        search(Qt::Key_F3);
+                    sort();
+                });
+            if (QTest::currentTestFailed())
+                return;
+            QCOMPARE(wordListShown(d, m_bySequencia), QStringLiteral("whole"));
+            confirm();
+        };
+        open();
+        fired = faults.fired();
+        QVERIFY(raised.isEmpty());
+        QCOMPARE(answer.toString(), m_bySequencia.first());
+        return;
+    case DialogAction::WordOkPastFirstRead: {
+        // OK closes the dialog: after a failure the same action is a use of its own.
+        const qsizetype before = answerer.seen.size();
+        QString shown;
+        bool moreToRead = false;
+        int rowAtOk = -1;
+        answerer.inspect = [&](QWidget* modal) {
+            if (modal != &d)
+                return;
+            QCOMPARE(wordListShown(d, m_byCaixa), QStringLiteral("whole"));
+            QVERIFY(d.Query->canFetchMore());
+            faults.arm();
+            toLastRow();
+            shown = wordListShown(d, m_byCaixa);
+            moreToRead = d.Query->isOpen() && d.Query->canFetchMore();
+            rowAtOk = d.Query->isOpen() ? d.Query->recNo() : -1;
+            confirm();
+            faults.disarm();
+        };
+        open();
+        fired = faults.fired();
+        QVERIFY(raised.isEmpty());
+        if (fired) {
+            QCOMPARE(answerer.seen.mid(before), (QStringList{dialog, erro}));
+            // Reading on failed: nothing, or every row; never the rows read before it.
+            QVERIFY2(shown == QLatin1String("empty") || shown == QLatin1String("whole"), qPrintable(shown));
+            QVERIFY2(!moreToRead, "the list kept the rows read before the failure");
+            // Nothing from an emptied list; a whole one answers its current row.
+            QCOMPARE(answer, rowAtOk < 0 ? QVariant() : QVariant(m_byCaixa.at(rowAtOk)));
+            answerer.inspect = [&](QWidget* modal) {
+                if (modal != &d)
+                    return;
+                toLastRow();
+                QCOMPARE(wordListShown(d, m_byCaixa), QStringLiteral("whole"));
+                confirm();
+            };
+            open();
+        } else {
+            QCOMPARE(shown, QStringLiteral("whole"));
+            QCOMPARE(rowAtOk, m_byCaixa.size() - 1);
+        }
+        QCOMPARE(answer.toString(), m_byCaixa.last());
+        QCOMPARE(answerer.seen.count(erro), fired ? 1 : 0);
+        return;
+    }
+    default:
+        QFAIL("not an action of the word-search dialog");
+    }
+}
+
+void TstFaultLoops::reportUse(DialogAction action, const Fault& fault, int n, bool& fired)
+{
+    TF_PesquisaGlobal5Report& d = *F_PesquisaGlobal5Report;
+    const QString erro = QStringLiteral("erro: ") + fault.shown;
+    const QString dialog = QStringLiteral("TF_PesquisaGlobal5Report");
+    ArmedFault faults(fault, n);
+    ModalAnswerer answerer;
+    std::optional<QStringList> answer;
+    const auto open = [&] {
+        answer.reset();
+        d.parametrosPesquisa = reportParameters();
+        vorna::app::Application::instance().guarded(nullptr, [&] { answer = d.Open(); });
+    };
+    // Open answers nothing after a failure, and keeps the parameters for no next use.
+    const auto ended = [&] {
+        QVERIFY(!d.isVisible());
+        QVERIFY(!d.Query->isOpen());
+        QVERIFY(d.parametrosPesquisa.Sql.isEmpty());
+        QVERIFY(!d.parametrosPesquisa.utilizaMultiplasSelecao);
+    };
+    const auto click = [](QToolButton* button) { QTest::mouseClick(button, Qt::LeftButton); };
+    // The statement's rows, and its own ticks with one more row the operator ticked.
+    const QString operatorTick = m_reportRows.at(1);
+    QStringList withOperatorTick;
+    for (const QString& row : std::as_const(m_reportRows))
+        if (row == operatorTick || m_reportTicks.contains(row))
+            withOperatorTick << row;
+
+    switch (action) {
+    case DialogAction::ReportOpen: {
+        QString shown;
+        answerer.inspect = [&](QWidget* modal) {
+            if (modal != &d)
+                return;
+            faults.disarm();
+            shown = reportListShown(d, m_reportRows, m_reportTicks);
+            click(d.B_Cancela);
+        };
+        faults.arm();
+        open();
+        faults.disarm();
+        fired = faults.fired();
+        QVERIFY(!answer);
+        if (!fired) {
+            QCOMPARE(answerer.seen, QStringList{dialog});
+            QCOMPARE(shown, QStringLiteral("whole"));
+            QCOMPARE(d.lastOpenError(), QString());
+        } else if (!answerer.seen.contains(dialog)) {
+            // Open's own statement: Open ends without a list and without a word, the reason kept.
+            QCOMPARE(answerer.seen, QStringList());
+            QVERIFY2(isTheFault(fault, d.lastOpenError()), qPrintable(d.lastOpenError()));
+        } else {
+            // The search of the show step: the error window over the dialog, which shows an
+            // empty or whole list; cancelled, Open answers nothing.
+            QCOMPARE(answerer.seen, (QStringList{erro, dialog}));
+            QVERIFY2(shown == QLatin1String("empty") || shown == QLatin1String("whole"), qPrintable(shown));
+            QCOMPARE(d.lastOpenError(), QString());
+        }
+        ended();
+        QVERIFY2(!QGuiApplication::overrideCursor(), "the hourglass stayed");
+        // The same Open works: OK at once answers the statement's own tick, past the first read.
+        const qsizetype before = answerer.seen.size();
+        answerer.inspect = [&](QWidget* modal) {
+            if (modal != &d)
+                return;
+            QCOMPARE(reportListShown(d, m_reportRows, m_reportTicks), QStringLiteral("whole"));
+            click(d.B_OK);
+        };
+        open();
+        QCOMPARE(answerer.seen.mid(before), QStringList{dialog});
+        QCOMPARE(answer, std::optional<QStringList>(m_reportTicks));
+        return;
+    }
+    case DialogAction::ReportTickAll:
+        answerer.inspect = [&](QWidget* modal) {
+            if (modal != &d)
+                return;
+            QCOMPARE(reportListShown(d, m_reportRows, m_reportTicks), QStringLiteral("whole"));
+            const qsizetype before = answerer.seen.size();
+            faults.arm();
+            click(d.b_SelecionarTodos);
+            faults.disarm();
+            if (faults.fired()) {
+                QCOMPARE(answerer.seen.mid(before), QStringList{erro});
+                QVERIFY2(!QGuiApplication::overrideCursor(), "the hourglass stayed");
+                QVERIFY(d.isVisible());
+                // Nothing, or every row read with the ticks as they were or all of them: never
+                // the rows read before the failure, never some ticks.
+                const QString asBefore = reportListShown(d, m_reportRows, m_reportTicks);
+                const QString allTicked = reportListShown(d, m_reportRows, m_reportRows);
+                QVERIFY2(asBefore == QLatin1String("empty") ||
+                             ((asBefore == QLatin1String("whole") || allTicked == QLatin1String("whole")) &&
+                              !d.Query->canFetchMore()),
+                         qPrintable(asBefore + QStringLiteral("; ") + allTicked));
+                // An empty list is searched again (F3); no tick outlives the failure.
+                if (!d.Query->isOpen()) {
+                    d.Word_Search->setFocus();
+                    press(d, Qt::Key_F3);
+                    QCOMPARE(reportListShown(d, m_reportRows, m_reportTicks), QStringLiteral("whole"));
+                }
+                click(d.b_SelecionarTodos);
+                QCOMPARE(answerer.seen.mid(before), QStringList{erro});
+            }
+            QCOMPARE(reportListShown(d, m_reportRows, m_reportRows), QStringLiteral("whole"));
+            QCOMPARE(d.Query->recordCount(), m_reportRows.size());
+            click(d.B_OK);
+        };
+        open();
+        fired = faults.fired();
+        QCOMPARE(answer, std::optional<QStringList>(m_reportRows));
+        QCOMPARE(d.lastOpenError(), QString());
+        return;
+    case DialogAction::ReportOk: {
+        const auto tickAndOk = [&](bool armed) {
+            answerer.inspect = [&, armed](QWidget* modal) {
+                if (modal != &d)
+                    return;
+                clickTick(d, 1);
+                QCOMPARE(reportListShown(d, m_reportRows, withOperatorTick), QStringLiteral("whole"));
+                if (armed)
+                    faults.arm();
+                click(d.B_OK);
+            };
+            open();
+            faults.disarm();
+        };
+        tickAndOk(true);
+        fired = faults.fired();
+        QCOMPARE(answerer.seen, QStringList{dialog});
+        if (fired) {
+            // Reading the rest for the answer failed after the dialog closed: Open ends without a
+            // list and without a word, the reason kept; never the rows read so far.
+            QVERIFY(!answer);
+            QVERIFY2(isTheFault(fault, d.lastOpenError()), qPrintable(d.lastOpenError()));
+            ended();
+            tickAndOk(false);
+            QCOMPARE(answerer.seen, (QStringList{dialog, dialog}));
+        }
+        QCOMPARE(answer, std::optional<QStringList>(withOperatorTick));
+        QCOMPARE(d.lastOpenError(), QString());
+        return;
+    }
+    default:
+        QFAIL("not an action of the multi-selection dialog");
+    }
+}
+
+void TstFaultLoops::searchDialogStatementFailingInTurn_data()
+{
+    QTest::addColumn<DialogAction>("action");
+    QTest::addColumn<Fault>("fault");
+    const struct
+    {
+        const char* name;
+        DialogAction action;
+    } actions[] = {
+        {"word search: Open", DialogAction::WordOpen},
+        {"word search: a word and Enter", DialogAction::WordSearchEnter},
+        {"word search: a code and F3, one row", DialogAction::WordSearchF3},
+        {"word search: a click on a title", DialogAction::WordSort},
+        {"word search: OK on a row past the first read", DialogAction::WordOkPastFirstRead},
+        {"multi-selection: Open", DialogAction::ReportOpen},
+        {"multi-selection: tick all", DialogAction::ReportTickAll},
+        {"multi-selection: OK", DialogAction::ReportOk},
+    };
+    for (const auto& a : actions) {
+        QTest::addRow("%s, engine error", a.name) << a.action << engineError();
+        QTest::addRow("%s, link lost", a.name) << a.action << lostLink();
+    }
+}
+
+void TstFaultLoops::searchDialogStatementFailingInTurn()
+{
+    QFETCH(DialogAction, action);
+    QFETCH(Fault, fault);
+    const bool report = action == DialogAction::ReportOpen || action == DialogAction::ReportTickAll ||
+                        action == DialogAction::ReportOk;
+    constexpr int kMostStatements = 100; // far more than any action runs
+    for (int n = 1;; ++n) {
+        QVERIFY2(n <= kMostStatements, "the action never ran through");
+        startModule();
+        bool fired = false;
+        if (report)
+            reportUse(action, fault, n, fired);
+        else
+            wordSearchUse(action, fault, n, fired);
+        // The hourglass of a search or a sort goes with the step, failures included.
+        if (!QTest::currentTestFailed())
+            QVERIFY2(!QGuiApplication::overrideCursor(), "the hourglass stayed");
+        if (QTest::currentTestFailed()) {
+            qWarning("with statement %d failing", n);
+            return;
+        }
+        release();
+        if (!fired) {
+            QVERIFY2(n > 1, "the action ran no statement");
             qInfo("ran through with %d statements", n - 1);
             break;
         }
