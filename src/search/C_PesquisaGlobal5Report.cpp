@@ -617,6 +617,13 @@ void TF_PesquisaGlobal5Report::cxGrid1DBTableView1DblClick(QObject*)
 
 void TF_PesquisaGlobal5Report::B_OKClick(QObject*)
 {
+    // The answer of a multi-selection is every ticked row: the rest of the list is read now,
+    // while a failure still reaches the error window and the operator can search again, rather
+    // than after the dialog has closed, where it would end the use without a word.
+    if (parametrosPesquisa.utilizaMultiplasSelecao && Query->isOpen() && Query->canFetchMore()) {
+        WaitCursor wait;
+        Query->fetchAll();
+    }
     setModalResult(mrOk);
 }
 

@@ -1221,36 +1221,38 @@ void TstFaultLoops::reportUse(DialogAction action, const Fault& fault, int n, bo
         QCOMPARE(answer, std::optional<QStringList>(m_reportRows));
         QCOMPARE(d.lastOpenError(), QString());
         return;
-    case DialogAction::ReportOk: {
-        const auto tickAndOk = [&](bool armed) {
-            answerer.inspect = [&, armed](QWidget* modal) {
-                if (modal != &d)
-                    return;
+    case DialogAction::ReportOk:
+        answerer.inspect = [&](QWidget* modal) {
+            if (modal != &d)
+                return;
+            clickTick(d, 1);
+            QCOMPARE(reportListShown(d, m_reportRows, withOperatorTick), QStringLiteral("whole"));
+            const qsizetype before = answerer.seen.size();
+            faults.arm();
+            click(d.B_OK);
+            faults.disarm();
+            if (faults.fired()) {
+                // Reading the rest for the answer failed: said while the dialog is still open,
+                // which stays; the list goes rather than answer the rows read so far.
+                QCOMPARE(answerer.seen.mid(before), QStringList{erro});
+                QVERIFY2(!QGuiApplication::overrideCursor(), "the hourglass stayed");
+                QVERIFY(d.isVisible());
+                QCOMPARE(reportListShown(d, m_reportRows, m_reportTicks), QStringLiteral("empty"));
+                // Searched again (F3), ticked again, confirmed.
+                d.Word_Search->setFocus();
+                press(d, Qt::Key_F3);
                 clickTick(d, 1);
                 QCOMPARE(reportListShown(d, m_reportRows, withOperatorTick), QStringLiteral("whole"));
-                if (armed)
-                    faults.arm();
                 click(d.B_OK);
-            };
-            open();
-            faults.disarm();
+                QCOMPARE(answerer.seen.mid(before), QStringList{erro});
+            }
         };
-        tickAndOk(true);
+        open();
         fired = faults.fired();
-        QCOMPARE(answerer.seen, QStringList{dialog});
-        if (fired) {
-            // Reading the rest for the answer failed after the dialog closed: Open ends without a
-            // list and without a word, the reason kept; never the rows read so far.
-            QVERIFY(!answer);
-            QVERIFY2(isTheFault(fault, d.lastOpenError()), qPrintable(d.lastOpenError()));
-            ended();
-            tickAndOk(false);
-            QCOMPARE(answerer.seen, (QStringList{dialog, dialog}));
-        }
+        QCOMPARE(answerer.seen.first(), dialog);
         QCOMPARE(answer, std::optional<QStringList>(withOperatorTick));
         QCOMPARE(d.lastOpenError(), QString());
         return;
-    }
     default:
         QFAIL("not an action of the multi-selection dialog");
     }
