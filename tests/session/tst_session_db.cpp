@@ -5,6 +5,7 @@
 #include "U_Datamodule_Library.h"
 #include "U_VORNA.h"
 #include "db_error.h"
+#include "fault_plan.h"
 #include "query.h"
 #include "scoped_env.h"
 #include "test_plant.h"
@@ -22,6 +23,8 @@ using vorna::db::Fragment;
 using vorna::testplant::TestPlant;
 
 using vorna::testsupport::ScopedEnv;
+
+Q_DECLARE_METATYPE(vorna::db::FaultPlan::Fault)
 
 namespace {
 
@@ -416,6 +419,60 @@ private slots:
         QVERIFY(dm.Database1->connected());
         QCOMPARE(pgSetting("vorna.role"), QStringLiteral("VORNA_USER"));
         QCOMPARE(EmpresaAtual(), 1); // the company statement never ran
+    }
+
+    void secondFailureWhileTheOwnLinkIsMadeAgain_data()
+    {
+        QTest::addColumn<vorna::db::FaultPlan::Fault>("fault");
+        QTest::newRow("engine error") << vorna::db::FaultPlan::Fault::FailStatement;
+        QTest::newRow("lost link") << vorna::db::FaultPlan::Fault::LoseConnection;
+    }
+    // The module's own link goes, and each statement that sets its new session up in turn (the
+    // statement timeout, the role, the national-language settings, the company) fails too: the
+    // half-set-up session is never used, and the next statement sets one up whole, with the
+    // company the module chose.
+    void secondFailureWhileTheOwnLinkIsMadeAgain()
+    {
+        QFETCH(vorna::db::FaultPlan::Fault, fault);
+        ScopedEnv config("VORNA_LABEL_CONFIG", writeOwnConnectionSettings());
+        ScopedEnv role("VORNA_ROLE_PASSWORD", QStringLiteral("ROLE2024ABCDEFGHIJKLMNOPQRST"));
+        QTemporaryDir noTranslations;
+        TDataModule_Library dm(nullptr, noTranslations.path());
+        QList<Fragment> steps;
+        dm.onAfterConnectStep = [&](Fragment f) { steps << f; };
+        setDefaultCompany(*dm.Database1, QStringLiteral("3"));
+        QCOMPARE(EmpresaAtual(), 3);
+        const QList<Fragment> whole{Fragment::SetRole, Fragment::SetNlsParameters, Fragment::SetEmpresa};
+        QCOMPARE(steps, whole);
+        // How many statements making the link again runs, counted on a loss of its own.
+        int remaking = 0;
+        {
+            vorna::db::FaultPlan counter(vorna::db::FaultPlan::Fault::LoseConnection, 1);
+            QVERIFY_THROWS_EXCEPTION(vorna::db::DbError, EmpresaAtual());
+            const int before = counter.statementsSeen();
+            QCOMPARE(EmpresaAtual(), 3);
+            remaking = counter.statementsSeen() - before - 1;
+        }
+        // The role, the national-language settings, the company; on a server the timeout too.
+        QCOMPARE(remaking, m_plant->isPostgres() ? 4 : 3);
+        for (int n = 1; n <= remaking; ++n) {
+            steps.clear();
+            {
+                vorna::db::FaultPlan plan(vorna::db::FaultPlan::Fault::LoseConnection, 1);
+                plan.then(fault, n + 1, QStringLiteral("PG-42501: permission denied"),
+                          QStringLiteral("42501"));
+                QVERIFY_THROWS_EXCEPTION(vorna::db::DbError, EmpresaAtual());
+                QVERIFY_THROWS_EXCEPTION(vorna::db::DbError, EmpresaAtual());
+                QVERIFY2(plan.fired(), qPrintable(QString::number(n)));
+                QVERIFY(dm.Database1->connection().isLost());
+            }
+            QCOMPARE(EmpresaAtual(), 3);
+            QVERIFY(!dm.Database1->connection().isLost());
+            QVERIFY2(steps.size() >= whole.size() && steps.mid(steps.size() - whole.size()) == whole,
+                     qPrintable(QString::number(n)));
+            if (m_plant->isPostgres())
+                QCOMPARE(pgSetting("vorna.role"), QStringLiteral("VORNA_USER"));
+        }
     }
 };
 
