@@ -320,7 +320,11 @@ template <bool Upper> void fnChangeCase(sqlite3_context* ctx, int, sqlite3_value
         sqlite3_result_text(ctx, text, sqlite3_value_bytes(v), SQLITE_TRANSIENT);
         return;
     }
-    resultText(ctx, vorna::text::caseMapped(valueText(v), Upper));
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    const int size = sqlite3_value_bytes(v);
+    thread_local std::string mapped;
+    vorna::text::caseMappedUtf8(text, size, Upper, mapped);
+    sqlite3_result_text(ctx, mapped.data(), int(mapped.size()), SQLITE_TRANSIENT);
 }
 
 using Function = void (*)(sqlite3_context*, int, sqlite3_value**);

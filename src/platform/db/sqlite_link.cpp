@@ -460,8 +460,10 @@ std::unique_ptr<Link> openSqliteLink(const QStringList& params)
         throw DbError(QStringLiteral("No plant database at %1").arg(path));
     }
     sqlite3* db = nullptr;
-    const int rc =
-        sqlite3_open_v2(QFile::encodeName(mainFile).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    // A connection is used by one thread at a time (as every connection of the layer): SQLite's
+    // own lock around each of its calls would cost a good part of reading a long list.
+    const int rc = sqlite3_open_v2(QFile::encodeName(mainFile).constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const DbError e =
             db ? sqliteError(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)))
