@@ -8,10 +8,10 @@
 #include "U_Erro.h"
 #include "U_VORNA.h"
 #include "application.h"
-#include "connection.h"
 #include "entry_point.h"
 #include "grid_suite.h"
 #include "module_format.h"
+#include "wait_notice.h"
 
 #include <QApplication>
 #include <QList>
@@ -106,7 +106,7 @@ void startUp()
         return;
     ensureApplication();
     vorna::session::grid::dxInitialize();
-    vorna::db::Connection::setWaitNotice(serverWait);
+    vorna::db::setWaitNotice(serverWait);
 
     // Long-lived objects, in this order, none shown. Each is made only when its reference is
     // empty, so a start-up that failed half-way completes on the next call.
@@ -197,8 +197,8 @@ void libExit()
 
     vorna::session::grid::dxFinalize();
     // The layer outlives the module in the host: it must not call into code that goes.
-    if (vorna::db::Connection::waitNotice() == serverWait)
-        vorna::db::Connection::setWaitNotice(nullptr);
+    if (vorna::db::waitNotice() == serverWait)
+        vorna::db::setWaitNotice(nullptr);
     g_started = false;
     releaseOwnApplication();
 }

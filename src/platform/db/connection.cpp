@@ -8,7 +8,6 @@
 
 #include <QMutex>
 #include <QSet>
-#include <atomic>
 #include <optional>
 #include <utility>
 
@@ -101,22 +100,6 @@ struct Cursor::State
     qsizetype aheadAt = 0;            // the next of them to hand out
     std::optional<DbError> failure;   // met while reading ahead, thrown after them
 };
-
-QString paramValue(const QStringList& params, const QString& name, bool* found)
-{
-    for (const QString& line : params) {
-        const qsizetype eq = line.indexOf(u'=');
-        const QString key = eq < 0 ? line : line.left(eq);
-        if (key.trimmed().compare(name, Qt::CaseInsensitive) == 0) {
-            if (found)
-                *found = true;
-            return eq < 0 ? QString() : line.mid(eq + 1);
-        }
-    }
-    if (found)
-        *found = false;
-    return {};
-}
 
 Connection::Connection(const Dialect& dialect) : m_dialect(&dialect)
 {
@@ -344,20 +327,6 @@ Connection& Connection::fromHandle(ConnectionHandle handle)
     if (!handle || !liveConnections().contains(conn))
         throw DbError(QStringLiteral("Invalid database handle"));
     return *conn;
-}
-
-namespace {
-std::atomic<WaitNotice> g_waitNotice{nullptr};
-}
-
-void Connection::setWaitNotice(WaitNotice notice)
-{
-    g_waitNotice = notice;
-}
-
-WaitNotice Connection::waitNotice()
-{
-    return g_waitNotice;
 }
 
 int Connection::cachedStatementCount() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialect.h"
+#include "result_set.h"
 #include "vornadb_export.h"
 
 #include <QString>
@@ -17,12 +18,6 @@ namespace vorna::db {
 class Cursor;
 class Link;
 
-// Told with true when the station has waited for a server a noticeable while (a fraction of a
-// second) and with false when that wait ends, so that a program can show the hourglass: a wait
-// handles no events, and the station would otherwise look frozen. Never called for a quick
-// statement.
-using WaitNotice = void (*)(bool waiting);
-
 // Opaque handle of an open connection: what a host hands to a module. It is the address of
 // a Connection living in this shared layer; the layer accepts only handles of connections
 // that are open right now, so a stale or forged value is refused, never dereferenced.
@@ -32,14 +27,6 @@ using ConnectionHandle = void*;
 // embedded plant's routines and session state, which the layer itself does not know) and
 // returns SQLITE_OK, or an SQLite result code that makes the opening fail.
 using SqliteHook = int (*)(sqlite3* db);
-
-struct ResultSet
-{
-    QStringList columns; // names as the engine returns them
-    // Client-side copy. Dates the plant keeps as text (SQLite) come as StoredDateTime:
-    // plainValue() makes them QDateTime.
-    QVector<QVector<QVariant>> rows;
-};
 
 // One open connection of the layer: the link of its engine's own client (SQLite's library,
 // PostgreSQL's, or Qt's Oracle and ODBC drivers), its dialect and what does not depend on the
@@ -124,11 +111,6 @@ public:
     // open gets the hook on the calling thread, so none may be in use by another thread then.
     // Throws DbError when a connection open now refuses the hook (it stays added for new ones).
     static void addSqliteHook(SqliteHook hook);
-
-    // The one wait notice of the process (nullptr for none); whoever sets it clears it before
-    // its code may go (a module at its exit).
-    static void setWaitNotice(WaitNotice notice);
-    static WaitNotice waitNotice();
 
 private:
     friend class FaultPlan;
@@ -227,8 +209,5 @@ private:
     Connection& m_connection;
     bool m_done = false;
 };
-
-// Parses a NAME=value parameter list; names compare without regard to case.
-VORNADB_EXPORT QString paramValue(const QStringList& params, const QString& name, bool* found = nullptr);
 
 } // namespace vorna::db

@@ -7,13 +7,16 @@
 // stream rule) stays in Connection. Internal to the layer and its plug-in: nothing outside
 // includes it.
 
-#include "connection.h"
+#include "dialect.h"
+#include "result_set.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
 #include <memory>
+
+struct sqlite3;
 
 namespace vorna::db {
 

@@ -1,7 +1,8 @@
 #include "postgres_client.h"
 
-#include "connection.h"
 #include "engine_values.h"
+#include "result_set.h"
+#include "wait_notice.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -134,7 +135,7 @@ NoticedWait::NoticedWait()
 NoticedWait::~NoticedWait()
 {
     if (m_told)
-        if (WaitNotice notice = Connection::waitNotice())
+        if (WaitNotice notice = waitNotice())
             notice(false);
 }
 
@@ -146,7 +147,7 @@ int NoticedWait::pollMs(const Deadline& deadline)
     const qint64 due = kNoticeAfterMs - m_started.elapsed();
     if (due <= 0) {
         m_told = true;
-        if (WaitNotice notice = Connection::waitNotice())
+        if (WaitNotice notice = waitNotice())
             notice(true);
         return left;
     }

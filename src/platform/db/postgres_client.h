@@ -34,7 +34,7 @@ private:
 };
 
 // A wait for the server that tells the program when it has lasted a noticeable while and when
-// it ends (Connection::setWaitNotice), so that the hourglass shows; quick waits tell nothing.
+// it ends (setWaitNotice), so that the hourglass shows; quick waits tell nothing.
 class NoticedWait
 {
 public:

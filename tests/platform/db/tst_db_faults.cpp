@@ -8,6 +8,7 @@
 #include "fault_plan.h"
 #include "query.h"
 #include "scratch_db.h"
+#include "wait_notice.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -473,12 +474,12 @@ void TstDbFaults::longWaitIsNoticed()
     if (!m_scratch->isPostgres() || m_scratch->isOdbc())
         QSKIP("only the PostgreSQL link waits for its server itself");
     g_notices.clear();
-    Connection::setWaitNotice(recordNotice);
+    setWaitNotice(recordNotice);
     QCOMPARE(rowCount(), 1);
     QCOMPARE(g_notices, QList<bool>());
     exec(QStringLiteral("select pg_sleep(0.8)"));
     QCOMPARE(g_notices, (QList<bool>{true, false}));
-    Connection::setWaitNotice(nullptr);
+    setWaitNotice(nullptr);
 }
 
 QTEST_GUILESS_MAIN(TstDbFaults)
