@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QList>
 #include <QPointer>
+#include <QThreadPool>
 #include <stdexcept>
 #include <utility>
 
@@ -196,6 +197,10 @@ void libExit()
         delete dataModule;
 
     vorna::session::grid::dxFinalize();
+    // Qt paints large areas on threads of the process's pool: the module leaves none of them
+    // behind, so that a host ending right after LibExit does not end them half-way (a sanitizer
+    // build reports what such a thread still held).
+    QThreadPool::globalInstance()->waitForDone();
     // The layer outlives the module in the host: it must not call into code that goes.
     if (vorna::db::waitNotice() == serverWait)
         vorna::db::setWaitNotice(nullptr);
