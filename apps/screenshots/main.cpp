@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThreadPool>
 #include <QTimer>
 
 using namespace vorna::screenshots;
@@ -227,6 +228,10 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Qt paints large areas on threads of the process's pool; they end as soon as they are idle
+    // rather than 30 s later, so that none is still ending when the program does (a sanitizer
+    // build reports what such a thread still holds).
+    QThreadPool::globalInstance()->setExpiryTimeout(0);
 
     QCommandLineParser options;
     options.setApplicationDescription(QStringLiteral("Saves pictures of the module's windows."));

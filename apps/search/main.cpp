@@ -34,6 +34,7 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 #include <QTextStream>
+#include <QThreadPool>
 
 #include <memory>
 #include <optional>
@@ -464,6 +465,10 @@ int main(int argc, char** argv)
     // program's name.
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
+    // Qt paints large areas on threads of the process's pool; they end as soon as they are idle
+    // rather than 30 s later, so that none is still ending when the program does (a sanitizer
+    // build reports what such a thread still holds).
+    QThreadPool::globalInstance()->setExpiryTimeout(0);
 
     // Declared before the module's life: the module lets go of the connection first.
     std::unique_ptr<vorna::db::Database> host;

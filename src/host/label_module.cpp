@@ -66,6 +66,9 @@ void ensureApplication()
         return;
     }
     g_ownApplication = new QApplication(g_argc, g_argv);
+    // A host without an application object of its own ends soon after LibExit: Qt's painting
+    // threads end as soon as they are idle, none still ending when the host does.
+    QThreadPool::globalInstance()->setExpiryTimeout(0);
 }
 
 void releaseOwnApplication()
