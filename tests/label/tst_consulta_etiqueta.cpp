@@ -786,24 +786,25 @@ void TstConsultaEtiqueta::serialRead_data()
     QTest::addColumn<QString>("box");
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<int>("found");
+    QTest::addColumn<int>("reads"); // the reads the collector hands the screen
 
     const QStringList none;
     const QString notSet = QStringLiteral("informacao: Códio de Barras não parametrizado!");
     QTest::newRow("barcode between blanks and control characters")
-        << QByteArray("\x02 \t" + kBarcode1.toLatin1() + " \x03\r\n") << "0000100001" << none << 1;
-    QTest::newRow("box number") << QByteArray("0000100002\r\n") << "0000100002" << none << 1;
+        << QByteArray("\x02 \t" + kBarcode1.toLatin1() + " \x03\r\n") << "0000100001" << none << 1 << 1;
+    QTest::newRow("box number") << QByteArray("0000100002\r\n") << "0000100002" << none << 1 << 1;
     // Reads that queued up while the screen was busy arrive together: each is handled.
     QTest::newRow("two reads in one write")
-        << QByteArray("0000100001\r\n0000100002\r\n") << "0000100002" << none << 2;
-    QTest::newRow("empty line") << QByteArray("\r\n") << "" << QStringList{notSet} << 0;
+        << QByteArray("0000100001\r\n0000100002\r\n") << "0000100002" << none << 2 << 2;
+    QTest::newRow("empty line") << QByteArray("\r\n") << "" << QStringList{notSet} << 0 << 1;
     QTest::newRow("1100 characters without terminator, then a barcode")
         << QByteArray(1100, 'x') + "\r\n" + kBarcode1.toLatin1() + "\r\n"
-        << "0000100001" << QStringList{notSet} << 1;
+        << "0000100001" << QStringList{notSet} << 1 << 2;
     QTest::newRow("not found") << QByteArray("0000100099\r\n") << ""
-                               << QStringList{QStringLiteral("mensagem: Caixa não localizada !")} << 0;
+                               << QStringList{QStringLiteral("mensagem: Caixa não localizada !")} << 0 << 1;
     QTest::newRow("box number beyond the end")
         << QByteArray("12345678901234567890\r\n") << ""
-        << QStringList{QStringLiteral("mensagem: Código de barra inválido !")} << 0;
+        << QStringList{QStringLiteral("mensagem: Código de barra inválido !")} << 0 << 1;
 }
 
 void TstConsultaEtiqueta::serialRead()
@@ -812,13 +813,19 @@ void TstConsultaEtiqueta::serialRead()
     QFETCH(QString, box);
     QFETCH(QStringList, messages);
     QFETCH(int, found);
+    QFETCH(int, reads);
 
     PtyPair pair(m_workDir.path());
     Screen screen = showSerialScreen(pair);
+    // Connected after the screen: a read is counted once the screen has handled it, windows
+    // answered.
+    QSignalSpy handled(screen->ComDataPacket2, &serial::DataPacket::packet);
     QVERIFY(pair.send(bytes));
-    // The reads arrive from another process: wait for what they do, never for a set time.
-    QTRY_COMPARE_WITH_TIMEOUT(m_answerer->seen, messages, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(m_sound->played().size(), found, 5000);
+    // The reads arrive from another process: wait until the screen has handled every one, never
+    // for a set time; only then is what the operator saw whole.
+    QTRY_COMPARE_WITH_TIMEOUT(handled.size(), reads, 5000);
+    QCOMPARE(m_answerer->seen, messages);
+    QCOMPARE(m_sound->played().size(), found);
     QCOMPARE(screen->edtCodBar->text(), box);
     QCOMPARE(screen->B_DetalhesEtiqueta->isEnabled(), found > 0);
     QVERIFY(screen->DadosEntrada.isEmpty() || found == 0);
