@@ -1,7 +1,9 @@
 // The label query screen's barcode box against the hostile words, once per engine on the demo
 // plant: each word is a read the plant's layouts decode by its length, and the piece they take
-// is a value the lookup compares with box numbers, nothing more. No label shows, the operator
-// gets the documented message, and no table of the plant changes.
+// is a value the lookup compares with box numbers, nothing more. The demo plant decodes reads
+// of 10, 13, 20 and 44 characters; the test gives the plant a layout for every other length a
+// word has, whose box number is the whole read, so that every word is what the lookup binds. No
+// label shows, the operator gets the documented message, and no table of the plant changes.
 
 #include "U_ConsultaEtiqueta.h"
 #include "entry_point.h"
@@ -41,12 +43,15 @@ void setEmpresa(int code)
     q.execSql();
 }
 
+// The lengths the demo plant's own barcode layouts decode (db/demo/README.md).
+const QList<qsizetype> kDemoLengths{10, 13, 20, 44};
+
 // What the screen must make of a read at company 1 of the demo plant, whose barcode layouts go
-// by the read's length (db/demo/README.md): 10 characters are a box number, 13 a company-2 box
-// number of which company 1 takes the first ten, 44 a label barcode with the box number in
-// characters 18 to 27, 20 a layout whose box number runs past the end; any other length gives
-// no box number. Blanks and control characters around the read, and then around the piece taken,
-// do not count.
+// by the read's length: 10 characters are a box number, 13 a company-2 box number of which
+// company 1 takes the first ten, 44 a label barcode with the box number in characters 18 to 27,
+// 20 a layout whose box number runs past the end; any other length, with the test's layouts,
+// the whole read. Blanks and control characters around the read, and then around the piece
+// taken, do not count.
 struct Outcome
 {
     bool invalid = false; // "Código de barra inválido !", no lookup
@@ -66,8 +71,26 @@ Outcome expectedOutcome(const QString& typed)
     case 44:
         return {false, vorna::text::trimControl(read.mid(17, 10))};
     default:
-        return {false, {}};
+        return {false, read};
     }
+}
+
+// A layout for reads of this length whose box number is the whole read, as a station whose
+// operators type box numbers of that length has.
+void addWholeReadLayout(qsizetype length)
+{
+    const qint64 id = 910000 + length;
+    testplant::execSql(kAlias,
+                       QStringLiteral("INSERT INTO vorna_pcp.parametro_codigo_barras "
+                                      "(id_parametro_codigo_barras, campo_chave, descricao) "
+                                      "VALUES (:id, :tamanho, 'NUMERO DA CAIXA DIGITADO')"),
+                       {{QStringLiteral("id"), id}, {QStringLiteral("tamanho"), length}});
+    testplant::execSql(kAlias,
+                       QStringLiteral("INSERT INTO vorna_pcp.item_parametro_codigo_barras "
+                                      "(id_item_parametro_codigo_barras, id_parametro_codigo_barras, "
+                                      "coluna_relacionada, posicao, qtd_digitos) "
+                                      "VALUES (:id, :id, 'NUMERO_CAIXA', 1, :tamanho)"),
+                       {{QStringLiteral("id"), id}, {QStringLiteral("tamanho"), length}});
 }
 
 // Every box number of the plant, live or reversed.
@@ -119,6 +142,12 @@ void TstLabelInjection::initTestCase()
         m_plant = std::make_unique<testplant::TestPlant>(testplant::TestPlant::Content::Demo);
         m_db = m_plant->connect(kAlias);
         m_boxes = boxNumbers();
+        QSet<qsizetype> lengths;
+        for (const testsupport::HostileWord& w : testsupport::hostileWords())
+            lengths << vorna::text::trimControl(w.text).size();
+        for (const qsizetype length : std::as_const(lengths))
+            if (length > 0 && !kDemoLengths.contains(length))
+                addWholeReadLayout(length);
     } catch (const std::exception& e) {
         QFAIL(e.what());
     }
@@ -174,7 +203,9 @@ void TstLabelInjection::barcodeBox()
         QCOMPARE(lookups.count(), 0);
         QCOMPARE(screen->edtCodBar->text(), word);
     } else {
-        // One lookup, of the decoded piece as it is.
+        // One lookup, of the decoded piece as it is: every word but an empty one reaches it.
+        QVERIFY2(!expected.box.isEmpty() || vorna::text::trimControl(word).isEmpty(),
+                 "the word is not bound");
         QCOMPARE(lookups.count(), 1);
         QCOMPARE(screen->Q_LoteEntrada->paramByName(QStringLiteral("numero_caixa")).value().toString(),
                  expected.box);

@@ -86,7 +86,7 @@ const QList<HostileWord>& hostileWords()
         {"10 000 characters", longText()},
         {"right-to-left text", QStringLiteral("صندوق رقم ١٢٣")},
         {"right-to-left override before a box number", QStringLiteral("\u202E0000100001")},
-        {"full-width digits (10 characters)", QStringLiteral("０００００１００００１")},
+        {"full-width digits (10 characters)", QStringLiteral("００００１００００１")},
         {"no-break space after a box number", QStringLiteral("0000100001\u00A0")},
         {"characters beyond the first plane", QStringLiteral("\U0001F4E6 0000100001 \U0001F4E6")},
     };
