@@ -18,6 +18,7 @@
 #include "trim.h"
 
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QtTest>
 #include <functional>
@@ -60,6 +61,30 @@ QStringList matchingCodes(const QString& word)
     return codes;
 }
 
+// A search of the word-search dialog's "Idêntico" case: the column (1-based), the operator (its
+// 1-based place in TF_PesquisaGlobal2's list: 1 Contendo, 4 =, 8 >=) and the statement.
+struct Comparison
+{
+    QString sql;
+    int column;
+    int op;
+};
+
+// The statement with a number column first: sequencial_produto.
+const QString kProductsWithNumbers =
+    QStringLiteral("select SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO from VORNA_VEN.PRODUTO");
+
+// The word as a number, the way both engines read a number from text: ASCII digits with a sign,
+// a point and an exponent, nothing else (a no-break space is no blank to them).
+std::optional<double> asNumber(const QString& word)
+{
+    static const QRegularExpression number(QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)"));
+    const QString text = vorna::text::trimControl(word);
+    if (!number.match(text).hasMatch())
+        return std::nullopt;
+    return text.toDouble();
+}
+
 // What one use showed and answered.
 struct Use
 {
@@ -74,6 +99,7 @@ struct Use
 } // namespace
 
 Q_DECLARE_METATYPE(Kind)
+Q_DECLARE_METATYPE(Comparison)
 
 class TstSearchInjection : public QObject
 {
@@ -87,6 +113,8 @@ private slots:
 
     void wordBox_data();
     void wordBox();
+    void comparisons_data();
+    void comparisons();
 
 private:
     // Opens the dialog of that kind on the products with its word box offered, searches for the
@@ -260,6 +288,81 @@ void TstSearchInjection::wordBox()
         QVERIFY(kind == Kind::Global5 || kind == Kind::Global5Report);
         QCOMPARE(expected.size(), 1);
         QCOMPARE(seen.answer.toStringList(), expected);
+    }
+    QCOMPARE(testsupport::plantChecksum(kAlias), before);
+}
+
+void TstSearchInjection::comparisons_data()
+{
+    QTest::addColumn<Comparison>("comparison");
+    QTest::addColumn<QString>("word");
+    const QList<std::pair<Comparison, const char*>> kinds{
+        {{kProducts, 2, 1}, "Idêntico, Contendo on the description"},
+        {{kProducts, 1, 4}, "Idêntico, = on the code"},
+        {{kProductsWithNumbers, 1, 8}, "Idêntico, >= on a number column"},
+    };
+    for (const auto& [comparison, name] : kinds)
+        for (const testsupport::HostileWord& w : testsupport::hostileWords())
+            QTest::addRow("%s: %s", name, w.name) << comparison << w.text;
+}
+
+// Each hostile word in the searches that compare it as it is: LIKE without changing its case, =
+// on a text column, >= on a number column. The value is the word and nothing else; on a number
+// column a word that is no number finds nothing on SQLite (a number sorts before any text) and is
+// refused by PostgreSQL (the error window once), and nothing of the plant changes either way.
+void TstSearchInjection::comparisons()
+{
+    QFETCH(Comparison, comparison);
+    QFETCH(QString, word);
+    const QString typed = vorna::text::trimControl(word);
+    const bool numberColumn = comparison.sql == kProductsWithNumbers;
+    const std::optional<double> number = asNumber(word);
+    QStringList expected;
+    for (const QStringList& row : testplant::selectRows(
+             kAlias,
+             QStringLiteral("select codigo_produto, descricao, sequencial_produto from vorna_ven.produto")))
+        if (comparison.op == 1   ? testsupport::likeMatches(row.at(1), u'%' + typed + u'%')
+            : comparison.op == 4 ? row.at(0) == typed
+                                 : number && row.at(2).toDouble() >= *number)
+            expected << (numberColumn ? row.at(2) : row.at(0));
+    const bool refused = numberColumn && !number && m_plant->isPostgres();
+    const QStringList before = testsupport::plantChecksum(kAlias);
+
+    Failures failures;
+    ModalAnswerer answerer;
+    std::optional<QStringList> listed;
+    QString value;
+    answerer.inspect = [&](QWidget* modal) {
+        if (modal != m_dialog2.get())
+            return;
+        m_dialog2->searchBar().controls().identico->click();
+        if (!testsupport::enterWord(m_dialog2->Word_Search, word))
+            QFAIL("the word box does not hold the word");
+        QTest::keyClick(m_dialog2->Word_Search, Qt::Key_Return);
+        value = m_dialog2->Query->paramByName(QLatin1String(search::kPalavraParam)).value().toString();
+        if (m_dialog2->isVisible())
+            listed = m_dialog2->Query->isOpen() ? sorted(shownColumn(*m_dialog2->DBGrid1, 0)) : QStringList();
+    };
+    const QVariant answer =
+        m_dialog2->Open(comparison.sql, 1, comparison.column, comparison.op, search::pgWordSearch);
+    if (QTest::currentTestFailed())
+        return;
+
+    for (const QString& window : answerer.seen)
+        QVERIFY2(window.startsWith(QLatin1String("TF_PesquisaGlobal")), qPrintable(window));
+    if (refused) {
+        // PostgreSQL types the value by the column and refuses it: said once, nothing listed.
+        QCOMPARE(failures.seen.size(), 1);
+        QVERIFY2(failures.seen.first().startsWith(QLatin1String("PG-22P02")),
+                 qPrintable(failures.seen.first()));
+        QCOMPARE(listed, std::optional<QStringList>(QStringList()));
+    } else {
+        QCOMPARE(failures.seen, QStringList{});
+        QCOMPARE(value, comparison.op == 1 ? u'%' + typed + u'%' : typed);
+        if (listed)
+            QCOMPARE(*listed, sorted(expected));
+        else // one row listed: confirmed at once
+            QCOMPARE(QStringList{answer.toString()}, expected);
     }
     QCOMPARE(testsupport::plantChecksum(kAlias), before);
 }
