@@ -177,8 +177,11 @@ void TF_PesquisaGlobal::OrdenarPorColuna(QTableView& grid, int column)
     if (!query || field.isEmpty())
         return;
     std::optional<vorna::search::WaitCursor> wait(std::in_place);
+    // Kept aside before the rewrite: a cut inside a sub-select may drop a parameter from the new
+    // text, and the previous statement needs its value back.
+    const vorna::search::ParamValues values = vorna::search::paramValues(*query);
     const vorna::search::SortRewrite rewrite = vorna::search::sortByColumn(query->sql(), field);
-    vorna::search::setStatementKeepingValues(*query, rewrite.lines);
+    vorna::search::setStatementWithValues(*query, rewrite.lines, values);
     try {
         query->close();
         query->open();
@@ -186,7 +189,7 @@ void TF_PesquisaGlobal::OrdenarPorColuna(QTableView& grid, int column)
         wait.reset();
         vorna::app::critical(this, windowTitle(), tr("Erro no filtro!"));
         vorna::search::WaitCursor restoring;
-        vorna::search::setStatementKeepingValues(*query, rewrite.previous);
+        vorna::search::setStatementWithValues(*query, rewrite.previous, values);
         query->open();
         throw vorna::app::Abort();
     }

@@ -61,8 +61,9 @@ public:
     // Sorts a grid over a query by one of its columns: rewrites the statement's where and
     // order by tail (vorna::search::sortByColumn), keeps the parameters' values and reopens it,
     // with the hourglass meanwhile. If the database refuses the new text, "Erro no filtro!"
-    // (an error box with OK), the previous text is opened again and the event ends quietly
-    // (vorna::app::Abort). Nothing for a grid whose rows are not a query's.
+    // (an error box with OK), the previous text is opened again with the values its parameters
+    // had (those the new text lacked too) and the event ends quietly (vorna::app::Abort).
+    // Nothing for a grid whose rows are not a query's.
     void OrdenarPorColuna(QTableView& grid, int column);
 
     // The radio buttons' search mode.

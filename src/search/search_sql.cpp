@@ -46,14 +46,7 @@ int lastRowid(Dialog d, const QStringList& columns)
     return found;
 }
 
-struct SavedParam
-{
-    QString name;
-    QVariant value;
-    int type;
-};
-
-void restore(vorna::db::Param& p, const SavedParam& saved)
+void restore(vorna::db::Param& p, const ParamValue& saved)
 {
     const QVariant& v = saved.value;
     if (v.isNull()) {
@@ -151,14 +144,24 @@ int integerArgument(const QString& what, const QVariant& value)
 
 void setStatementKeepingValues(vorna::db::Query& q, const QStringList& lines)
 {
-    QList<SavedParam> saved;
+    setStatementWithValues(q, lines, paramValues(q));
+}
+
+ParamValues paramValues(vorna::db::Query& q)
+{
+    ParamValues values;
     for (const QString& name : q.paramNames()) {
         const vorna::db::Param& p = q.paramByName(name);
-        saved.append({name, p.value(), p.dataType()});
+        values.append({name, p.value(), p.dataType()});
     }
+    return values;
+}
+
+void setStatementWithValues(vorna::db::Query& q, const QStringList& lines, const ParamValues& values)
+{
     q.setSql(lines);
     const QStringList now = q.paramNames();
-    for (const SavedParam& s : saved) {
+    for (const ParamValue& s : values) {
         for (const QString& name : now) {
             if (name.compare(s.name, Qt::CaseInsensitive) == 0) {
                 restore(q.paramByName(name), s);

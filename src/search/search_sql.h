@@ -61,6 +61,19 @@ int integerArgument(const QString& what, const QVariant& value);
 // again is the caller's job.
 void setStatementKeepingValues(vorna::db::Query& q, const QStringList& lines);
 
+// A statement's parameter values kept aside, for a text that may lose some of its parameters
+// and has to be put back with them (the re-sort's restore after "Erro no filtro!").
+struct ParamValue
+{
+    QString name;
+    QVariant value;
+    int type = 0; // the declared type (QMetaType id); 0: none
+};
+using ParamValues = QList<ParamValue>;
+ParamValues paramValues(vorna::db::Query& q);
+// setStatementKeepingValues() with the values given rather than those of the text replaced.
+void setStatementWithValues(vorna::db::Query& q, const QStringList& lines, const ParamValues& values);
+
 // ---------------------------------------------------------------------------------------------
 // TF_PesquisaGlobal: the caller's statement with the word as the parameter :WordSearch, and
 // the re-sort by a clicked column title.

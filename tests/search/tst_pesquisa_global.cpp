@@ -80,6 +80,7 @@ private slots:
     void cancelKeepsTheLastResults();
     void threeClicksToggle();
     void sortKeepsWhereAndWord();
+    void sortCutInsideASubSelect_data();
     void sortCutInsideASubSelect();
     void wordsChangeOnlyTheValue_data();
     void wordsChangeOnlyTheValue();
@@ -458,18 +459,43 @@ void TstPesquisaGlobal::sortKeepsWhereAndWord()
     QCOMPARE(answerer.windowsAnswered(), 1);
 }
 
-// The first "where" inside a sub-select: the rewritten text is refused, "Erro no filtro!" is
-// shown, the previous statement lists again and the click ends quietly.
+void TstPesquisaGlobal::sortCutInsideASubSelect_data()
+{
+    QTest::addColumn<QStringList>("statement");
+    QTest::addColumn<QString>("upTo"); // a whole-number parameter of the caller's, set to 700; empty: none
+
+    QTest::newRow("the first where inside a sub-select")
+        << QStringList{"select * from (select CODIGO_PRODUTO, DESCRICAO from VORNA_VEN.PRODUTO",
+                       "where Upper(DESCRICAO) like :WordSearch order by DESCRICAO) p",
+                       "where p.CODIGO_PRODUTO like '2060%'"}
+        << QString();
+    // The cut ends before :WordSearch: the rewritten text has no such parameter.
+    QTest::newRow("the first order by inside a sub-select, before :WordSearch")
+        << QStringList{"select * from (select CODIGO_PRODUTO, DESCRICAO from VORNA_VEN.PRODUTO",
+                       "where SEQUENCIAL_PRODUTO > 600 order by DESCRICAO) p",
+                       "where Upper(p.DESCRICAO) like :WordSearch"}
+        << QString();
+    QTest::newRow("a number parameter of the caller's cut off as well")
+        << QStringList{"select * from (select CODIGO_PRODUTO, DESCRICAO, SEQUENCIAL_PRODUTO from "
+                       "VORNA_VEN.PRODUTO",
+                       "where SEQUENCIAL_PRODUTO > 600 order by DESCRICAO) p",
+                       "where Upper(p.DESCRICAO) like :WordSearch and p.SEQUENCIAL_PRODUTO < :ate"}
+        << "ate";
+}
+
+// A rewritten text the database refuses: "Erro no filtro!", then the previous statement with the
+// values it had lists again and the click ends quietly; OK answers from that list.
 void TstPesquisaGlobal::sortCutInsideASubSelect()
 {
-    const QStringList statement{"select * from (select CODIGO_PRODUTO, DESCRICAO from VORNA_VEN.PRODUTO",
-                                "where Upper(DESCRICAO) like :WordSearch order by DESCRICAO) p",
-                                "where p.CODIGO_PRODUTO like '2060%'"};
+    QFETCH(QStringList, statement);
+    QFETCH(QString, upTo);
     prepare(statement, 1, true);
+    if (!upTo.isEmpty())
+        m_dialog->Query->paramByName(upTo).setAsInteger(700);
     Failures failures;
     QStringList before;
     ModalAnswerer answerer;
-    use(answerer, [&](TF_PesquisaGlobal& d) {
+    const QVariant answer = use(answerer, [&](TF_PesquisaGlobal& d) {
         searchFor(d, QStringLiteral("gordura"));
         before = shownColumn(*d.DBGrid1, 0);
         clickTitle(*d.DBGrid1, 0);
@@ -477,12 +503,16 @@ void TstPesquisaGlobal::sortCutInsideASubSelect()
         QVERIFY(d.Query->isOpen());
         QCOMPARE(shownColumn(*d.DBGrid1, 0), before);
         QCOMPARE(d.Query->paramByName("WordSearch").value().toString(), QStringLiteral("%GORDURA%"));
+        if (!upTo.isEmpty())
+            QCOMPARE(d.Query->paramByName(upTo).value(), QVariant(qint64(700)));
         QVERIFY(!QGuiApplication::overrideCursor());
         QVERIFY(d.isVisible());
+        d.B_OK->click();
     });
     QCOMPARE(sorted(before), (QStringList{"20602", "20605"}));
     QCOMPARE(answerer.seen, (QStringList{"TF_PesquisaGlobal", "critico: Erro no filtro!"}));
-    QCOMPARE(failures.seen, QStringList{});
+    QVERIFY2(failures.seen.isEmpty(), qPrintable(failures.seen.join(u'\n')));
+    QCOMPARE(answer.toString(), before.value(0));
 }
 
 void TstPesquisaGlobal::wordsChangeOnlyTheValue_data()
