@@ -7,17 +7,12 @@
 #include "wait_cursor.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QScopedValueRollback>
 #include <QSortFilterProxyModel>
-#include <QStyledItemDelegate>
-#include <utility>
 
 using namespace vorna::framework;
 using namespace vorna::search;
@@ -28,13 +23,6 @@ namespace {
 
 constexpr int kTickColumnWidth = 41;
 constexpr int kFirstColumnMinimumWidth = 50;
-
-bool holdsOne(const QVariant& value)
-{
-    bool ok = false;
-    const double number = value.toDouble(&ok);
-    return !value.isNull() && ok && number == 1.0;
-}
 
 // The three tick buttons' pictures: a ticked box, an empty box, a box half ticked.
 enum class TickPicture
@@ -71,238 +59,7 @@ QIcon tickIcon(TickPicture picture)
     return QIcon(pixmap);
 }
 
-// The cell painting: every cell filled with the colours of its row (cellColours), the content
-// drawn over it; the tick column a check box in the middle of the cell, which a click ticks or
-// unticks (Space as well, on the tick column).
-class CellPainter : public QStyledItemDelegate
-{
-public:
-    CellPainter(const TF_PesquisaGlobal5Report& dialog, QObject* parent)
-        : QStyledItemDelegate(parent), m_dialog(dialog)
-    {
-    }
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QStyleOptionViewItem opt = option;
-        initStyleOption(&opt, index);
-        const CellColours colours = m_dialog.cellColours(index, opt.state & QStyle::State_Selected);
-        painter->fillRect(opt.rect, colours.background);
-
-        // The fill is the selection: the style draws the content only.
-        opt.state &= ~QStyle::State_Selected;
-        opt.backgroundBrush = Qt::NoBrush;
-        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-            opt.palette.setColor(group, QPalette::Text, colours.text);
-            opt.palette.setColor(group, QPalette::HighlightedText, colours.text);
-        }
-        const QWidget* widget = opt.widget;
-        QStyle* style = widget ? widget->style() : QApplication::style();
-        if (index.column() != kTickPosition) {
-            style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
-            return;
-        }
-        if (!(opt.features & QStyleOptionViewItem::HasCheckIndicator))
-            return;
-        opt.rect = checkRect(opt);
-        opt.state &= ~(QStyle::State_On | QStyle::State_Off | QStyle::State_NoChange);
-        opt.state |= opt.checkState == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
-        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &opt, painter, widget);
-    }
-
-    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                     const QModelIndex& index) override
-    {
-        if (index.column() != kTickPosition || !(index.flags() & Qt::ItemIsUserCheckable))
-            return false;
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            m_doubleClicked = false;
-            return false;
-        case QEvent::MouseButtonDblClick:
-            // The release that ends a double click ticks nothing: the double click has its own
-            // meaning (tick and confirm).
-            m_doubleClicked = true;
-            return true;
-        case QEvent::MouseButtonRelease: {
-            const auto* mouse = static_cast<QMouseEvent*>(event);
-            if (std::exchange(m_doubleClicked, false))
-                return true;
-            if (mouse->button() != Qt::LeftButton || !option.rect.contains(mouse->position().toPoint()))
-                return false;
-            break;
-        }
-        case QEvent::KeyPress: {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key != Qt::Key_Space && key != Qt::Key_Select)
-                return false;
-            break;
-        }
-        default:
-            return false;
-        }
-        const bool ticked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
-        return model->setData(index, ticked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
-    }
-
-private:
-    static QRect checkRect(const QStyleOptionViewItem& opt)
-    {
-        const QWidget* widget = opt.widget;
-        QStyle* style = widget ? widget->style() : QApplication::style();
-        QRect r(QPoint(0, 0),
-                style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, widget).size());
-        r.moveCenter(opt.rect.center());
-        return r;
-    }
-
-    const TF_PesquisaGlobal5Report& m_dialog;
-    bool m_doubleClicked = false;
-};
-
 } // namespace
-
-namespace vorna::search {
-
-CellColours cellColours(bool selected, bool situationShown, const QString& activeFlagText,
-                        const QColor& canvas)
-{
-    if (selected)
-        return {Qt::white, kSelectedRowColour};
-    const bool black = activeFlagText == QLatin1String("1") || !situationShown;
-    return {black ? QColor(Qt::black) : QColor(Qt::red), canvas};
-}
-
-// ---- PositionModel ----
-
-PositionModel::PositionModel(vorna::widgets::QueryModel& rows, QObject* parent)
-    : QAbstractTableModel(parent), m_rows(rows), m_bindings(kGridPositions), m_columns(kGridPositions, -1)
-{
-    connect(&rows, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
-    connect(&rows, &QAbstractItemModel::modelReset, this, [this] {
-        resolve();
-        endResetModel();
-    });
-    connect(&rows, &QAbstractItemModel::rowsAboutToBeInserted, this,
-            [this](const QModelIndex&, int first, int last) { beginInsertRows({}, first, last); });
-    connect(&rows, &QAbstractItemModel::rowsInserted, this, [this] { endInsertRows(); });
-    connect(&rows, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
-                emit dataChanged(index(topLeft.row(), 0), index(bottomRight.row(), kGridPositions - 1));
-            });
-    resolve();
-}
-
-void PositionModel::setBindings(const QStringList& fields)
-{
-    beginResetModel();
-    m_bindings = fields.mid(0, kGridPositions);
-    while (m_bindings.size() < kGridPositions)
-        m_bindings << QString();
-    resolve();
-    endResetModel();
-}
-
-QString PositionModel::binding(int position) const
-{
-    return m_bindings.value(position);
-}
-
-int PositionModel::sourceColumn(int position) const
-{
-    return m_columns.value(position, -1);
-}
-
-void PositionModel::resolve()
-{
-    for (int position = 0; position < kGridPositions; ++position) {
-        const QString& field = m_bindings.at(position);
-        m_columns[position] = field.isEmpty() ? -1 : m_rows.columnOf(field);
-    }
-}
-
-int PositionModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : m_rows.rowCount();
-}
-
-int PositionModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : kGridPositions;
-}
-
-QVariant PositionModel::data(const QModelIndex& index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return {};
-    const int column = sourceColumn(index.column());
-    if (column < 0)
-        return {};
-    const QModelIndex source = m_rows.index(index.row(), column);
-    if (index.column() != kTickPosition)
-        return source.data(role);
-    switch (role) {
-    case Qt::CheckStateRole:
-        return holdsOne(source.data(Qt::EditRole)) ? Qt::Checked : Qt::Unchecked;
-    case Qt::EditRole:
-        return source.data(Qt::EditRole);
-    default:
-        return {};
-    }
-}
-
-bool PositionModel::setData(const QModelIndex& index, const QVariant& value, int role)
-{
-    if (!index.isValid() || index.column() != kTickPosition || role != Qt::CheckStateRole)
-        return false;
-    vorna::db::Query* q = m_rows.query();
-    if (!q || !q->isOpen() || index.row() >= q->recordCount())
-        return false;
-    const int field = q->fieldIndex(binding(kTickPosition));
-    if (field < 0)
-        return false;
-    // The row is made current and edited in the query's own copy, as the tick buttons do.
-    q->setRecNo(index.row());
-    q->field(field).setValue(value.toInt() == Qt::Checked ? 1 : 0);
-    return true;
-}
-
-QVariant PositionModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || section < 0 || section >= kGridPositions)
-        return {};
-    if (role == Qt::TextAlignmentRole)
-        return int(Qt::AlignCenter);
-    const int column = sourceColumn(section);
-    if (role != Qt::DisplayRole || section == kTickPosition || column < 0)
-        return {};
-    return m_rows.headerData(column, Qt::Horizontal, role);
-}
-
-Qt::ItemFlags PositionModel::flags(const QModelIndex& index) const
-{
-    if (!index.isValid())
-        return Qt::NoItemFlags;
-    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
-    if (index.column() == kTickPosition && sourceColumn(kTickPosition) >= 0)
-        f |= Qt::ItemIsUserCheckable;
-    return f;
-}
-
-bool PositionModel::canFetchMore(const QModelIndex& parent) const
-{
-    return !parent.isValid() && m_rows.canFetchMore({});
-}
-
-void PositionModel::fetchMore(const QModelIndex& parent)
-{
-    if (!parent.isValid())
-        m_rows.fetchMore({});
-}
-
-} // namespace vorna::search
-
-// ---- TF_PesquisaGlobal5Report ----
 
 TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent) : SearchDialog(parent)
 {
@@ -344,7 +101,8 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent) : SearchDial
     // The grid: read only but for the tick column, one line per row, no row indicator, centred
     // titles that sort the rows on screen, the row the current one.
     cxGrid1->setModel(m_gridRows);
-    cxGrid1->setItemDelegate(new CellPainter(*this, cxGrid1));
+    cxGrid1->setItemDelegate(new CellPainter(
+        [this](const QModelIndex& cell, bool selected) { return cellColours(cell, selected); }, cxGrid1));
     cxGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     cxGrid1->setWordWrap(false);
     cxGrid1->setShowGrid(true);
@@ -463,9 +221,10 @@ std::optional<QStringList> TF_PesquisaGlobal5Report::Open()
         Panel1->show();
         Pesquisar1->setEnabled(true);
 
-        // The positions, bound afresh: those a use leaves unbound show nothing.
+        // The positions, bound afresh by column position: those a use leaves unbound show
+        // nothing.
         const ReportColumns layout = reportColumns(m_columns, p.nomeCampoAtivo, multi);
-        m_positions->setBindings(layout.bindings);
+        m_positions->setBindings(layout.sources);
         for (int position = 1; position < kGridPositions; ++position)
             cxGrid1->setColumnHidden(position, !layout.shown.at(position));
         m_sharedWidths = layout.sharedWidths;

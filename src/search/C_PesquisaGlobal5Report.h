@@ -1,12 +1,12 @@
 #pragma once
 
+#include "cell_painter.h"
+#include "position_model.h"
 #include "search_bar.h"
 #include "search_dialog.h"
 #include "search_sql.h"
 #include "ui_C_PesquisaGlobal5Report.h"
 
-#include <QAbstractTableModel>
-#include <QColor>
 #include <QStringList>
 #include <QVariant>
 #include <memory>
@@ -48,64 +48,6 @@ struct TParametrosPesquisa
     // The tick column and its buttons, and every ticked row in the answer.
     bool utilizaMultiplasSelecao = false;
 };
-
-namespace vorna::search {
-
-// The colours of a grid cell (the cell painting step): the text over the background the cell
-// is filled with.
-struct CellColours
-{
-    QColor text;
-    QColor background;
-};
-
-// The selected row's background.
-inline const QColor kSelectedRowColour{10, 36, 106};
-
-// The selected row white on kSelectedRowColour; any other row on the grid's own background,
-// black when it is active (the active-flag position shows "1") or when the situation boxes are
-// hidden, red otherwise.
-CellColours cellColours(bool selected, bool situationShown, const QString& activeFlagText,
-                        const QColor& canvas);
-
-// The multi-selection dialog's grid over the rows of a QueryModel of every statement column:
-// eleven positions, each bound to a statement column by name (the first of that name) or to
-// none (an empty column). Position 0 is the tick column: a check box, ticked when its column
-// holds 1, that ticks (1) and unticks (0) the row in the query's client-side copy; nothing else
-// can be edited, and nothing reaches the database. Rows follow the query model's one for one
-// (its batches included); titles are the bound columns' names, position 0 has none.
-class PositionModel : public QAbstractTableModel
-{
-    Q_OBJECT
-public:
-    PositionModel(vorna::widgets::QueryModel& rows, QObject* parent = nullptr);
-
-    // kGridPositions names; missing ones are none.
-    void setBindings(const QStringList& fields);
-    QString binding(int position) const;
-    // The query model's column shown at the position, -1 when none.
-    int sourceColumn(int position) const;
-
-    vorna::widgets::QueryModel& rows() const { return m_rows; }
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-    bool canFetchMore(const QModelIndex& parent) const override;
-    void fetchMore(const QModelIndex& parent) override;
-
-private:
-    void resolve();
-
-    vorna::widgets::QueryModel& m_rows;
-    QStringList m_bindings;
-    QList<int> m_columns; // resolved bindings
-};
-
-} // namespace vorna::search
 
 // "Pesquisa ": a lookup that returns one value or, with multi-selection, the values of every
 // row the operator ticked. The caller fills parametrosPesquisa and calls Open.

@@ -475,21 +475,24 @@ ReportColumns reportColumns(const QStringList& columns, const QString& activeFla
     const QString sel = QString::fromLatin1(kSelColumn);
     ReportColumns r;
     r.bindings = QStringList(kGridPositions, QString());
-    if (!activeFlag.isEmpty())
-        r.bindings[kActiveFlagPosition] = activeFlag;
+    r.sources = QList<int>(kGridPositions, -1);
     int activeEntry = -1;
     int selEntry = -1;
     for (int i = 0; i < columns.size(); ++i) {
         const QString upper = columns.at(i).toUpper();
         if (!activeFlag.isEmpty() && upper == activeFlag)
             activeEntry = i;
-        if (multiSelection) {
-            if (upper == sel)
-                selEntry = i;
-            r.bindings[i] = columns.at(i);
-        } else {
-            r.bindings[i + 1] = columns.at(i);
-        }
+        if (multiSelection && upper == sel)
+            selEntry = i;
+    }
+    if (!activeFlag.isEmpty()) {
+        r.bindings[kActiveFlagPosition] = activeFlag;
+        r.sources[kActiveFlagPosition] = activeEntry;
+    }
+    for (int i = 0; i < columns.size(); ++i) {
+        const int position = multiSelection ? i : i + 1;
+        r.bindings[position] = columns.at(i);
+        r.sources[position] = i;
     }
     r.entries = columns;
     if (activeEntry >= 0) {

@@ -333,9 +333,11 @@ void applyReportFilter(vorna::db::Query& q, const Filter& filter,
 
 // The grid and the column list of a use (Open's steps 6 to 10), from the reported names:
 // - With multi-selection, statement column i goes to grid position i (SEL first, under the tick
-//   column); without, to position i + 1. Position 10 also shows activeFlag when there is one,
-//   unless a statement column lands there. More columns than positions (11 with
-//   multi-selection, 10 without): CallerError.
+//   column); without, to position i + 1. Position 10 also shows activeFlag when there is one
+//   (the active-flag entry below; none when no column has that name), unless a statement
+//   column lands there. More columns than positions (11 with multi-selection, 10 without):
+//   CallerError. The grid binds by position (sources), never by name: two columns may share
+//   one name.
 // - The column list is the reported names less the active-flag entry (the last whose name in
 //   upper case equals activeFlag) and, with multi-selection, the SEL entry.
 // - With n the entries left after the active flag's (plus 1 without multi-selection), positions
@@ -346,6 +348,7 @@ void applyReportFilter(vorna::db::Query& q, const Filter& filter,
 struct ReportColumns
 {
     QStringList bindings; // kGridPositions field names by position; empty: none
+    QList<int> sources;   // kGridPositions 0-based statement columns by position; -1: none
     QList<bool> shown;    // kGridPositions flags by position
     QStringList entries;  // the column list
     bool sharedWidths = false;

@@ -218,6 +218,8 @@ private slots:
     void layout();
     void gridPositions_data();
     void gridPositions();
+    void positionsShowTheirOwnColumn_data();
+    void positionsShowTheirOwnColumn();
     void columnWidths_data();
     void columnWidths();
     void defaultsAfterEveryUse_data();
@@ -424,6 +426,61 @@ void TstPesquisaGlobal5Report::gridPositions()
         QCOMPARE(d.cxGrid1->columnWidth(Dialog::grdColunSelecionado), multi ? 41 : 0);
     });
     QCOMPARE(answerer.windowsAnswered(), 1);
+}
+
+void TstPesquisaGlobal5Report::positionsShowTheirOwnColumn_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("multi");
+    QTest::addColumn<int>("resultField"); // names the grid position it is shown at, either way
+    QTest::addColumn<QString>("chosen");  // the name of the row confirmed
+
+    // Each code's row beside the next code's: two columns of one name.
+    const QString pairs = QStringLiteral(" from VORNA_VEN.PESQUISA_MULTI m join VORNA_VEN.PESQUISA_MULTI n "
+                                         "on n.CODIGO = m.CODIGO + 10 order by m.CODIGO");
+    QTest::newRow("multi: SEL, code, name, ATIVO") << kMulti << true << 2 << "GAMA";
+    QTest::newRow("without multi: code, name, OBS") << kPlain << false << 3 << "DELTA";
+    QTest::newRow("multi: a later column named as an earlier one")
+        << "select 0 as SEL, m.CODIGO, m.NOME, n.NOME" + pairs << true << 3 << "BETA";
+    QTest::newRow("without multi: a later column named as an earlier one")
+        << "select m.CODIGO, m.NOME, n.NOME" + pairs << false << 3 << "BETA";
+    QTest::newRow("without multi: the same name in another case")
+        << "select m.CODIGO, m.NOME, n.NOME as \"Nome\"" + pairs << false << 3 << "ALFA";
+}
+
+// Each shown position holds its statement column by position, title and values, whatever the
+// names (PostgreSQL keeps two columns of one name through T.*); OK answers the value shown at
+// ResultField's position.
+void TstPesquisaGlobal5Report::positionsShowTheirOwnColumn()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, multi);
+    QFETCH(int, resultField);
+    QFETCH(QString, chosen);
+
+    QString shownAnswer;
+    ModalAnswerer answerer;
+    const Answer answer = use(answerer, params(sql, multi, resultField, 1), [&](Dialog& d) {
+        const QAbstractItemModel* rows = d.gridRows();
+        const QStringList reported = d.Query->fieldNames();
+        QVERIFY(rows->rowCount() > 1);
+        for (int position = 1; position < Dialog::grdAtivo; ++position) {
+            if (d.cxGrid1->isColumnHidden(position))
+                continue;
+            const int column = multi ? position : position - 1;
+            QCOMPARE(rows->headerData(position, Qt::Horizontal).toString(), reported.at(column));
+            for (int row = 0; row < rows->rowCount(); ++row)
+                QCOMPARE(rows->index(row, position).data(Qt::EditRole), d.Query->value(row, column));
+        }
+        makeCurrent(d, chosen);
+        shownAnswer = rows->index(rowOf(d, chosen), resultField).data().toString();
+        if (multi)
+            clickTick(d, chosen);
+        press(d.cxGrid1, Qt::Key_Return);
+    });
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(answer);
+    QCOMPARE(*answer, QStringList{shownAnswer});
 }
 
 void TstPesquisaGlobal5Report::columnWidths_data()
