@@ -6,17 +6,6 @@
 
 namespace vorna::search {
 
-namespace {
-
-bool holdsOne(const QVariant& value)
-{
-    bool ok = false;
-    const double number = value.toDouble(&ok);
-    return !value.isNull() && ok && number == 1.0;
-}
-
-} // namespace
-
 PositionModel::PositionModel(vorna::widgets::QueryModel& rows, QObject* parent)
     : QAbstractTableModel(parent), m_rows(rows), m_columns(kGridPositions, -1)
 {
@@ -74,7 +63,7 @@ QVariant PositionModel::data(const QModelIndex& index, int role) const
         return source.data(role);
     switch (role) {
     case Qt::CheckStateRole:
-        return holdsOne(source.data(Qt::EditRole)) ? Qt::Checked : Qt::Unchecked;
+        return isTicked(source.data(Qt::EditRole)) ? Qt::Checked : Qt::Unchecked;
     case Qt::EditRole:
         return source.data(Qt::EditRole);
     default:

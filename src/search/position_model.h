@@ -16,10 +16,10 @@ namespace vorna::search {
 // not count: a statement may report two columns of one name (PostgreSQL keeps both through
 // T.*), and each position still shows its own.
 //
-// Position 0 is the tick column: a check box, ticked when its column holds 1, that ticks (1)
-// and unticks (0) the row in the query's client-side copy; nothing else can be edited, and
-// nothing reaches the database. Rows follow the query model's one for one (its batches
-// included); titles are the bound columns' names, position 0 has none.
+// Position 0 is the tick column: a check box, ticked exactly when its column holds 1
+// (isTicked), that ticks (1) and unticks (0) the row in the query's client-side copy; nothing
+// else can be edited, and nothing reaches the database. Rows follow the query model's one for
+// one (its batches included); titles are the bound columns' names, position 0 has none.
 class PositionModel : public QAbstractTableModel
 {
     Q_OBJECT

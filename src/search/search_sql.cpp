@@ -525,6 +525,30 @@ int reportResultColumn(int resultField, bool multiSelection, int columnCount)
     return resultField;
 }
 
+namespace {
+
+// The number SEL holds; none for a null or anything that is not a number.
+std::optional<double> tickNumber(const QVariant& sel)
+{
+    if (sel.isNull())
+        return std::nullopt;
+    bool ok = false;
+    const double number = sel.toDouble(&ok);
+    return ok ? std::optional<double>(number) : std::nullopt;
+}
+
+} // namespace
+
+bool isTicked(const QVariant& sel)
+{
+    return tickNumber(sel) == 1.0;
+}
+
+int invertedTick(const QVariant& sel)
+{
+    return tickNumber(sel) == 0.0 ? 1 : 0;
+}
+
 void tickRows(vorna::db::Query& q, const QList<int>& rows, Tick tick)
 {
     if (!q.isOpen() || q.isEmpty())
@@ -542,7 +566,7 @@ void tickRows(vorna::db::Query& q, const QList<int>& rows, Tick tick)
             value = 0;
             break;
         case Tick::Invert:
-            value = field.asInteger() == 0 ? 1 : 0;
+            value = invertedTick(field.asVariant());
             break;
         }
         field.setValue(value);
@@ -575,7 +599,7 @@ QStringList reportAnswer(vorna::db::Query& q, int resultColumn, bool multiSelect
     } else {
         for (int row = 0; row < q.recordCount(); ++row) {
             q.setRecNo(row);
-            if (q.fieldByName(QLatin1String(kSelColumn)).asInteger() == 1)
+            if (isTicked(q.fieldByName(QLatin1String(kSelColumn)).asVariant()))
                 answer << q.field(resultColumn).asString();
         }
     }

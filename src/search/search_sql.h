@@ -359,13 +359,20 @@ ReportColumns reportColumns(const QStringList& columns, const QString& activeFla
 // without a 1-based one. Outside the columns: CallerError.
 int reportResultColumn(int resultField, bool multiSelection, int columnCount);
 
+// What counts as a tick, one rule for the grid's tick column and the answer alike: a row is
+// ticked exactly when its SEL holds the number 1. A null, 0, 0.6 or any other value is not.
+bool isTicked(const QVariant& sel);
+// Invert's new SEL: 1 where SEL holds exactly the number 0, 0 everywhere else (a null, a
+// fraction and 1 alike).
+int invertedTick(const QVariant& sel);
+
 // The ticks on a query's client-side rows. Nothing is written to the database: the query
 // only edits its own copy of the rows, which the next opening reads again.
 enum class Tick
 {
     All,    // SEL 1
     None,   // SEL 0
-    Invert, // SEL 1 where it is 0 (or null), 0 otherwise
+    Invert, // invertedTick(SEL)
 };
 // Sets SEL of each row in rows (0-based, in the order given: the grid's display order), then
 // makes the row that was current before current again. DbError when the statement has no SEL.
@@ -374,8 +381,8 @@ void tickRows(vorna::db::Query& q, const QList<int>& rows, Tick tick);
 void tickCurrentRow(vorna::db::Query& q);
 
 // Open's answer on OK, as text (a null is empty text): with multi-selection, the only row's
-// value when the list holds exactly one row, ticked or not, else the value of every row whose
-// SEL is 1, in the statement's row order (the query's, whatever the grid shows); without, the
+// value when the list holds exactly one row, ticked or not, else the value of every ticked row
+// (isTicked), in the statement's row order (the query's, whatever the grid shows); without, the
 // current row's value (empty text when the list is empty). A query that fetches on demand reads
 // the rest of its rows first. A closed query: DbError.
 QStringList reportAnswer(vorna::db::Query& q, int resultColumn, bool multiSelection);

@@ -64,6 +64,11 @@ const QString kLong = QStringLiteral(
     "select 0 as SEL, a.CODIGO * 10000 + b.CODIGO * 100 + c.CODIGO as CODIGO, a.NOME from "
     "VORNA_VEN.PESQUISA_MULTI a cross join VORNA_VEN.PESQUISA_MULTI b cross join VORNA_VEN.PESQUISA_MULTI c "
     "order by 2");
+// SEL other than a plain 0 or 1: ALFA 0.6, BETA null, GAMA 1, DELTA 0, EPSILON 0.4. Only GAMA
+// is ticked.
+const QString kOddTicks = QStringLiteral("select case CODIGO when 10 then 0.6 when 20 then null when 30 then "
+                                         "1 when 40 then 0 else 0.4 end as SEL, "
+                                         "CODIGO, NOME from VORNA_VEN.PESQUISA_MULTI order by CODIGO");
 // The flag without SEL.
 const QString kFlag =
     QStringLiteral("select CODIGO, NOME, ATIVO from VORNA_VEN.PESQUISA_MULTI order by CODIGO");
@@ -836,7 +841,7 @@ void TstPesquisaGlobal5Report::tickButtons_data()
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("word"); // searched first; "zzz" empties the list
     QTest::addColumn<QStringList>("before");
-    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("button"); // empty: none
     QTest::addColumn<QStringList>("after");
 
     QTest::newRow("invert on all ticked unticks all")
@@ -847,9 +852,18 @@ void TstPesquisaGlobal5Report::tickButtons_data()
     QTest::newRow("clear all") << kAllTicked << "" << kActive << "b_DesmarcarTodos" << QStringList{};
     QTest::newRow("tick all on an empty list does nothing")
         << kMulti << "zzz" << QStringList{} << "b_SelecionarTodos" << QStringList{};
+    QTest::newRow("no button: ticked and answered where SEL is exactly 1")
+        << kOddTicks << "" << QStringList{"GAMA"} << "" << QStringList{"GAMA"};
+    QTest::newRow("invert: 1 where SEL is exactly 0, 0 for null and fractions")
+        << kOddTicks << "" << QStringList{"GAMA"} << "b_InverterSelecao" << QStringList{"DELTA"};
+    QTest::newRow("tick all over null and fractions")
+        << kOddTicks << "" << QStringList{"GAMA"} << "b_SelecionarTodos" << kEvery;
+    QTest::newRow("clear all over null and fractions")
+        << kOddTicks << "" << QStringList{"GAMA"} << "b_DesmarcarTodos" << QStringList{};
 }
 
-// The three buttons over the whole list; the current row stays current.
+// The three buttons over the whole list; the current row stays current. A row is ticked, on
+// screen and in the answer alike, exactly when its SEL is 1.
 void TstPesquisaGlobal5Report::tickButtons()
 {
     QFETCH(QString, sql);
@@ -871,7 +885,8 @@ void TstPesquisaGlobal5Report::tickButtons()
                 clickTick(d, name);
         QCOMPARE(ticked(d), before);
         const int current = d.Query->recNo();
-        d.findChild<QToolButton*>(button)->click();
+        if (!button.isEmpty())
+            d.findChild<QToolButton*>(button)->click();
         QCOMPARE(ticked(d), after);
         QCOMPARE(d.Query->recNo(), current);
         d.B_OK->click();
