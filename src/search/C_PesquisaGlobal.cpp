@@ -89,12 +89,17 @@ WordMode TF_PesquisaGlobal::searchMode() const
 
 QVariant TF_PesquisaGlobal::Open()
 {
-    // The query is closed on the way out, whatever happens.
+    // The query is closed on the way out, whatever happens, and this use's titles with it.
     struct CloseQuery
     {
         vorna::db::Query* query;
-        ~CloseQuery() { query->close(); }
-    } closeQuery{Query};
+        vorna::widgets::QueryModel* rows;
+        ~CloseQuery()
+        {
+            query->close();
+            rows->forgetTitles();
+        }
+    } closeQuery{Query, DataSource1};
     m_columnCount = -1;
 
     if (exec() != mrOk)

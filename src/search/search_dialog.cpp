@@ -73,6 +73,9 @@ vorna::widgets::QueryGrid* SearchDialog::setUpGrid(vorna::widgets::DbGrid* grid,
                                                    vorna::widgets::QueryModel* model)
 {
     auto* binding = new vorna::widgets::QueryGrid(*grid, *model, vorna::widgets::ColumnSizing::Contents);
+    // A search or sort the database refuses empties the list; its titles stay, so that a click
+    // on one can fill it again.
+    model->setKeepsTitlesWhileClosed(true);
     binding->setRowIndicator(true);
     binding->setFollowsCurrentRow(true);
     grid->setShowGrid(true);

@@ -63,8 +63,9 @@ protected:
 
     // The dialog's list: a data grid over every column of the query, read only, bold and
     // clickable titles, the row indicator, columns as wide as their contents and resizable,
-    // the current row following the query's. Title clicks reach titleClicked of the returned
-    // binding; double clicks on the rows, gridDoubleClicked.
+    // the current row following the query's. The titles stay while a refused statement leaves
+    // the list empty (QueryModel::setKeepsTitlesWhileClosed); a use's end forgets them. Title clicks reach
+    // titleClicked of the returned binding; double clicks on the rows, gridDoubleClicked.
     vorna::widgets::QueryGrid* setUpGrid(vorna::widgets::DbGrid* grid, vorna::widgets::QueryModel* model);
     // Reports double clicks on the grid's rows through gridDoubleClicked.
     void watchDoubleClicks(QAbstractItemView* grid);

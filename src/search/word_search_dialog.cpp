@@ -88,11 +88,17 @@ void WordSearchDialog::bind(const Controls& c)
 QVariant WordSearchDialog::open(const QString& sql, int resultField, int defaultField, int defaultOperator,
                                 pgStyle style, const QString& orderField)
 {
+    // The query is closed on the way out, and this use's titles with it.
     struct CloseQuery
     {
         vorna::db::Query* query;
-        ~CloseQuery() { query->close(); }
-    } closeQuery{Query};
+        vorna::widgets::QueryModel* rows;
+        ~CloseQuery()
+        {
+            query->close();
+            rows->forgetTitles();
+        }
+    } closeQuery{Query, DataSource1};
 
     Query->close();
     m_columns.clear();

@@ -6,6 +6,7 @@
 #include "context_menu_keys.h"
 #include "db_grid.h"
 #include "dialog_fixture.h"
+#include "fault_plan.h"
 #include "modal_answerer.h"
 #include "query.h"
 #include "query_model.h"
@@ -82,6 +83,7 @@ private slots:
     void sortKeepsWhereAndWord();
     void sortCutInsideASubSelect_data();
     void sortCutInsideASubSelect();
+    void laterClickAfterErroNoFiltro();
     void wordsChangeOnlyTheValue_data();
     void wordsChangeOnlyTheValue();
     void rejectedStatementLeavesTheDialogUsable();
@@ -513,6 +515,39 @@ void TstPesquisaGlobal::sortCutInsideASubSelect()
     QCOMPARE(answerer.seen, (QStringList{"TF_PesquisaGlobal", "critico: Erro no filtro!"}));
     QVERIFY2(failures.seen.isEmpty(), qPrintable(failures.seen.join(u'\n')));
     QCOMPARE(answer.toString(), before.value(0));
+}
+
+// The database refuses a rewritten text once: "Erro no filtro!" and the previous list; a later
+// click on the same title sorts as the first would have, ascending, from the statement as it was
+// (the word's value kept), and the list answers OK.
+void TstPesquisaGlobal::laterClickAfterErroNoFiltro()
+{
+    prepare(kWordStatement, 1, true);
+    Failures failures;
+    ModalAnswerer answerer;
+    const QVariant answer = use(answerer, [&](TF_PesquisaGlobal& d) {
+        searchFor(d, QStringLiteral("gordura"));
+        const QStringList before = shownColumn(*d.DBGrid1, 0);
+        QCOMPARE(before, (QStringList{"20605", "20602"})); // by description
+        {
+            db::FaultPlan refused(db::FaultPlan::Fault::FailStatement, 1, QStringLiteral("refused"));
+            clickTitle(*d.DBGrid1, 0);
+            QVERIFY(refused.fired());
+        }
+        QCOMPARE(answerer.seen.size(), 2);
+        QCOMPARE(d.Query->sql(), kWordStatement);
+        QCOMPARE(shownColumn(*d.DBGrid1, 0), before);
+        clickTitle(*d.DBGrid1, 0);
+        const QString q = search::quoteName(d.DataSource1->fieldAt(0));
+        QVERIFY(d.Query->sql().constFirst().endsWith(" order by " + q + kAsc));
+        QCOMPARE(d.Query->paramByName("WordSearch").value().toString(), QStringLiteral("%GORDURA%"));
+        QCOMPARE(shownColumn(*d.DBGrid1, 0), (QStringList{"20602", "20605"}));
+        QVERIFY(!QGuiApplication::overrideCursor());
+        d.B_OK->click();
+    });
+    QCOMPARE(answerer.seen, (QStringList{"TF_PesquisaGlobal", "critico: Erro no filtro!"}));
+    QVERIFY2(failures.seen.isEmpty(), qPrintable(failures.seen.join(u'\n')));
+    QCOMPARE(answer.toString(), QStringLiteral("20602"));
 }
 
 void TstPesquisaGlobal::wordsChangeOnlyTheValue_data()

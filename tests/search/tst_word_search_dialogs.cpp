@@ -565,31 +565,44 @@ void TstWordSearchDialogs::rowidColumn()
 void TstWordSearchDialogs::matchCount_data()
 {
     QTest::addColumn<Dialog>("kind");
+    QTest::addColumn<QString>("how"); // "Enter" in the word box, "F3" there, or "click" on the search button
     QTest::addColumn<QString>("word");
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("result"); // mrNone: still open
     QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("current"); // the current row afterwards; the search opened on its last
 
-    QTest::newRow("5: one match confirms at once")
-        << Dialog::PesquisaGlobal5 << "d'agua" << 1 << int(mrOk) << "";
-    QTest::newRow("5: two matches keep the word box")
-        << Dialog::PesquisaGlobal5 << "gordura" << 2 << int(mrNone) << "Word_Search";
-    QTest::newRow("5: no match moves to the list")
-        << Dialog::PesquisaGlobal5 << "nenhum" << 0 << int(mrNone) << "DBGrid1";
-    QTest::newRow("2: one match is listed")
-        << Dialog::PesquisaGlobal2 << "d'agua" << 1 << int(mrNone) << "DBGrid1";
-    QTest::newRow("2: two matches move to the list")
-        << Dialog::PesquisaGlobal2 << "gordura" << 2 << int(mrNone) << "DBGrid1";
+    const Dialog two = Dialog::PesquisaGlobal2;
+    const Dialog five = Dialog::PesquisaGlobal5;
+    for (const char* how : {"Enter", "F3", "click"}) {
+        QTest::addRow("5, %s: one match confirms at once", how)
+            << five << how << "d'agua" << 1 << int(mrOk) << "" << 0;
+        // F3 and the button leave the focus where it was.
+        QTest::addRow("5, %s: two matches, the first row current, the word box kept", how)
+            << five << how << "gordura" << 2 << int(mrNone) << "Word_Search" << 0;
+    }
+    QTest::newRow("5, Enter: no match moves to the list") << five << "Enter"
+                                                          << "nenhum" << 0 << int(mrNone) << "DBGrid1" << -1;
+    QTest::newRow("2, Enter: one match is listed") << two << "Enter"
+                                                   << "d'agua" << 1 << int(mrNone) << "DBGrid1" << 0;
+    // No match count rule: the row the list opened on stays current.
+    QTest::newRow("2, Enter: two matches move to the list")
+        << two << "Enter"
+        << "gordura" << 2 << int(mrNone) << "DBGrid1" << 1;
 }
 
-// Enter in the word box after a search, by the rows it finds.
+// A search by the rows it finds (TF_PesquisaGlobal5's match count rule), started by Enter in the
+// word box, F3 or the search button. The list each search opens starts on its last row, so that
+// only the rule makes the first one current.
 void TstWordSearchDialogs::matchCount()
 {
     QFETCH(Dialog, kind);
+    QFETCH(QString, how);
     QFETCH(QString, word);
     QFETCH(int, rows);
     QFETCH(int, result);
     QFETCH(QString, focus);
+    QFETCH(int, current);
 
     bool open = false;
     QString focused;
@@ -598,20 +611,26 @@ void TstWordSearchDialogs::matchCount()
     ModalAnswerer answerer;
     const QVariant answer =
         use(kind, answerer, kList, 1, 2, 3, search::pgWordSearch, QString(), [&](const View& v) {
-            v.DBGrid1->setCurrentIndex(v.DBGrid1->model()->index(3, 0));
+            db::Query* query = v.dialog->Query;
             v.Word_Search->setFocus();
             QTest::keyClicks(v.Word_Search, word);
-            QTest::keyClick(v.Word_Search, Qt::Key_Return);
-            QCOMPARE(v.dialog->Query->recordCount(), rows);
+            QObject::connect(
+                query, &db::Query::opened, query, [query] { query->setRecNo(query->recordCount() - 1); },
+                Qt::SingleShotConnection);
+            if (how == "click")
+                QTest::mouseClick(v.searchButton, Qt::LeftButton);
+            else
+                QTest::keyClick(v.Word_Search, how == "F3" ? Qt::Key_F3 : Qt::Key_Return);
+            QCOMPARE(query->recordCount(), rows);
             open = v.dialog->isVisible();
             focused = v.dialog->focusWidget() ? v.dialog->focusWidget()->objectName() : QString();
-            currentRow = v.dialog->Query->recNo();
+            currentRow = query->recNo();
         });
     QCOMPARE(failures.seen, QStringList{});
     QCOMPARE(open, result == mrNone);
+    QCOMPARE(currentRow, current);
     if (open) {
         QCOMPARE(focused, focus);
-        QCOMPARE(currentRow, rows ? 0 : -1);
         QVERIFY(answer.isNull()); // cancelled by the answerer
     } else {
         QCOMPARE(view(kind).dialog->result(), result);
@@ -898,44 +917,75 @@ void TstWordSearchDialogs::resultFieldOutside()
 
 void TstWordSearchDialogs::rejectedSearchLeavesTheDialogUsable_data()
 {
-    addKinds();
+    QTest::addColumn<Dialog>("kind");
+    QTest::addColumn<bool>("byTitle"); // the list filled again by a click on a title, else a search
+    QTest::newRow("2: a later title click") << Dialog::PesquisaGlobal2 << true;
+    QTest::newRow("5: a later title click") << Dialog::PesquisaGlobal5 << true;
+    QTest::newRow("2: a later search") << Dialog::PesquisaGlobal2 << false;
+    QTest::newRow("5: a later search") << Dialog::PesquisaGlobal5 << false;
 }
 
-// A search the database refuses reaches the error window and leaves the list empty and the
-// dialog open; a later title click lists again with the same filter.
+// A search the database refuses reaches the error window and leaves the list empty, with its
+// titles, and the dialog open; a later click on a title lists again with the same filter, in
+// that title's order, as a later search does.
 void TstWordSearchDialogs::rejectedSearchLeavesTheDialogUsable()
 {
     QFETCH(Dialog, kind);
+    QFETCH(bool, byTitle);
+    // Gone whatever the row's outcome, under either name.
+    struct DropTable
+    {
+        ~DropTable()
+        {
+            try {
+                testplant::execSql(kAlias, QStringLiteral("drop table if exists vorna_ven.pesquisa_fora"));
+                testplant::execSql(kAlias, QStringLiteral("drop table if exists vorna_ven.pesquisa_tmp"));
+            } catch (const std::exception& e) {
+                qWarning("%s", e.what());
+            }
+        }
+    } dropTable;
     testplant::execSql(
         kAlias, QStringLiteral("create table vorna_ven.pesquisa_tmp (codigo varchar(10), nome varchar(20))"));
+    // Codes in another order than names; "ta" finds DELTA and BETA.
     testplant::execSql(kAlias, QStringLiteral("insert into vorna_ven.pesquisa_tmp values ('1', 'ALFA')"));
-    testplant::execSql(kAlias, QStringLiteral("insert into vorna_ven.pesquisa_tmp values ('2', 'BETA')"));
+    testplant::execSql(kAlias, QStringLiteral("insert into vorna_ven.pesquisa_tmp values ('2', 'DELTA')"));
     testplant::execSql(kAlias, QStringLiteral("insert into vorna_ven.pesquisa_tmp values ('3', 'GAMA')"));
+    testplant::execSql(kAlias, QStringLiteral("insert into vorna_ven.pesquisa_tmp values ('4', 'BETA')"));
     Failures failures;
     ModalAnswerer answerer;
     const QVariant answer =
         use(kind, answerer, "select CODIGO, NOME from VORNA_VEN.PESQUISA_TMP", 2, 2, 1, search::pgWordSearch,
             QString(), [&](const View& v) {
+                QCOMPARE(sorted(shownColumn(*v.DBGrid1, 1)), (QStringList{"ALFA", "BETA", "DELTA", "GAMA"}));
                 testplant::execSql(
                     kAlias, QStringLiteral("alter table vorna_ven.pesquisa_tmp rename to pesquisa_fora"));
-                v.search(1, "Contendo", search::CaseMode::Maiusculas, "a");
+                v.search(1, "Contendo", search::CaseMode::Maiusculas, "ta");
                 QCOMPARE(failures.seen.size(), 1);
                 QVERIFY(!v.dialog->Query->isOpen());
                 QCOMPARE(v.DBGrid1->model()->rowCount(), 0);
+                QCOMPARE(upper(titles(*v.DBGrid1)), (QStringList{"CODIGO", "NOME"}));
                 QVERIFY(!QGuiApplication::overrideCursor());
                 QVERIFY(v.dialog->isVisible());
                 testplant::execSql(
                     kAlias, QStringLiteral("alter table vorna_ven.pesquisa_fora rename to pesquisa_tmp"));
-                v.searchButton->setEnabled(true);
-                v.searchButton->click();
-                QCOMPARE(failures.seen.size(), 1);
-                QCOMPARE(sorted(shownColumn(*v.DBGrid1, 0)), (QStringList{"1", "2", "3"}));
+                if (byTitle) {
+                    clickTitle(*v.DBGrid1, 1);
+                    QCOMPARE(failures.seen.size(), 1);
+                    QCOMPARE(shownColumn(*v.DBGrid1, 1), (QStringList{"BETA", "DELTA"}));
+                    QCOMPARE(v.dialog->Query->sql().last(), v.lineWith(QStringLiteral("ORDER BY %2")));
+                } else {
+                    v.searchButton->click();
+                    QCOMPARE(failures.seen.size(), 1);
+                    QCOMPARE(sorted(shownColumn(*v.DBGrid1, 1)), (QStringList{"BETA", "DELTA"}));
+                }
+                QCOMPARE(v.palavra(), QStringLiteral("%TA%"));
                 v.DBGrid1->setFocus();
-                v.DBGrid1->setCurrentIndex(v.DBGrid1->model()->index(2, 0));
+                v.DBGrid1->setCurrentIndex(
+                    v.DBGrid1->model()->index(int(shownColumn(*v.DBGrid1, 1).indexOf("DELTA")), 0));
                 QTest::keyClick(v.DBGrid1, Qt::Key_Return);
             });
-    testplant::execSql(kAlias, QStringLiteral("drop table vorna_ven.pesquisa_tmp"));
-    QCOMPARE(answer.toString(), QStringLiteral("GAMA"));
+    QCOMPARE(answer.toString(), QStringLiteral("DELTA"));
 }
 
 QTEST_MAIN(TstWordSearchDialogs)

@@ -78,7 +78,9 @@ void QueryModel::reload()
     m_editedFirst = m_editedLast = -1;
     const bool open = m_query && m_query->isOpen();
     if (m_everyColumn) {
-        m_columns.clear();
+        // Closed, the titles of the last opening may stay (over no rows: no field to read).
+        if (open || !m_keepTitles || !m_query)
+            m_columns.clear();
         if (open) {
             const QStringList names = m_query->fieldNames();
             for (int i = 0; i < names.size(); ++i) {
@@ -145,6 +147,23 @@ int QueryModel::columnOf(const QString& field) const
 QString QueryModel::fieldAt(int column) const
 {
     return column >= 0 && column < m_columns.size() ? m_columns.at(column).field : QString();
+}
+
+void QueryModel::setKeepsTitlesWhileClosed(bool keep)
+{
+    if (keep == m_keepTitles)
+        return;
+    m_keepTitles = keep;
+    if (!keep && !(m_query && m_query->isOpen()))
+        reload();
+}
+
+void QueryModel::forgetTitles()
+{
+    if (m_everyColumn && !m_columns.isEmpty() && !(m_query && m_query->isOpen())) {
+        const QScopedValueRollback<bool> keep(m_keepTitles, false);
+        reload();
+    }
 }
 
 void QueryModel::setHiddenFields(const QStringList& fields)

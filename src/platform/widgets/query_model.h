@@ -78,6 +78,15 @@ public:
     void setHiddenFields(const QStringList& fields);
     QStringList hiddenFields() const { return m_hidden; }
 
+    // When every column is shown: while the query is closed, the columns of its last opening
+    // stay, titles over no rows, until forgetTitles() or the next opening. A window whose list
+    // a refused statement emptied so keeps titles the operator can still click. Off by default:
+    // a closed query shows no columns.
+    void setKeepsTitlesWhileClosed(bool keep);
+    bool keepsTitlesWhileClosed() const { return m_keepTitles; }
+    // The kept titles gone (a window's use of its statement has ended); nothing while open.
+    void forgetTitles();
+
     // Replaces the display of one result column's values (no format: the plain display).
     // Kept across openings, also for a column not shown yet.
     void setDisplayFormat(const QString& field, DisplayFormat format);
@@ -131,6 +140,7 @@ private:
     QList<QueryColumn> m_columns; // shown now
     QList<int> m_fieldIndex;      // result column of each shown column, -1 when absent
     QStringList m_hidden;
+    bool m_keepTitles = false;
     QHash<QString, DisplayFormat> m_formats; // by upper-case field name
     QList<DisplayFormat> m_columnFormats;    // of each shown column
     int m_rows = 0;                          // handed to the view
