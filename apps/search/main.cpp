@@ -5,8 +5,9 @@
 // (LibExit) at the end, so a failure in a dialog's handler shows in the module's error window, as
 // it does for a calling screen.
 //
-// For tests and scripts, --keys types a key sequence into the dialog once it shows, as the
-// operator's keyboard would (key_typist.h).
+// For tests and scripts, --keys types a key sequence into the dialog once it shows, with the
+// operator's mouse steps among the keys (title clicks, button clicks, a double click on the
+// list), as the operator would (key_typist.h).
 
 #include "C_PesquisaGlobal.h"
 #include "C_PesquisaGlobal2.h"
@@ -116,13 +117,9 @@ struct Options
                        "holds every ticked row.")};
     QCommandLineOption keys{
         QStringLiteral("keys"),
-        QStringLiteral(
-            "For tests and scripts: once the dialog shows, type these keys, one at a time, into the "
-            "focused control of the topmost window, as the operator's keyboard would: characters "
-            "as they are, and by name {Enter}, {Esc}, {F3}, {Tab}, {Space}, {Up}, {Down}, {Home}, "
-            "{End}, {Backspace}. {Space} in dialog 5r's list ticks or unticks the current row, on a "
-            "check box clicks it. Keys left when the dialog closes are not typed; a window still "
-            "open when they run out is cancelled (exit status 4)."),
+        QStringLiteral("For tests and scripts: once the dialog shows, type these keys and mouse steps "
+                       "into the topmost window, one at a time, as the operator would (see \"--keys\" "
+                       "above)."),
         QStringLiteral("keys")};
 };
 
@@ -149,6 +146,40 @@ record from --sql, --result-field, --default-field, --default-operator, --active
 
 Database: the demo plant unless --path, --host/--port/--database, --oracle or --odbc
 names another; the older names --plant and --pg-* still work.
+
+--keys types into the topmost window (the dialog, or a message over it) once the dialog
+shows, one step at a time, as the operator's keyboard and mouse would:
+  characters         typed into the focused control as they are
+  {Enter} {Esc} {F3} {Tab} {Shift+Tab} {Space} {Up} {Down} {Left} {Right} {Home} {End}
+  {Backspace}        those keys. {Space} in dialog 5r's list ticks or unticks the current
+                     row, on a check box clicks it; {Left} and {Right} on a mode or case
+                     button select the one beside it
+  {Title:NAME}       a click on the list's title NAME (letters of either case; the first
+                     from the left when several have that name)
+  {Title#N}          a click on the Nth title shown, from 1 at the left (dialog 5r with
+                     --multi: the tick column's empty title is the first)
+  {Click:NAME}       a click on the button or check box of that component name (a
+                     disabled one does nothing):
+                       dialog 1:  B_OK B_Cancela B_Pesquisa, and the mode buttons
+                                  RadioButton1 ("Conteúdo"), RadioButton2 ("Iniciado por"),
+                                  RadioButton3 ("Finalizado por")
+                       dialog 2:  B_OK B_Cancela B_Pesquisa RadioMaiuscula RadioMinuscula
+                                  RadioIdentico
+                       dialog 5:  B_OK B_Cancela B_Localiza RadioMaiuscula RadioMinuscula
+                                  RadioIdentico
+                       dialog 5r: those of dialog 5 and chkAtivos chkInativos, and the
+                                  tick buttons b_SelecionarTodos (tick all)
+                                  b_DesmarcarTodos (clear) b_InverterSelecao (invert)
+  {DoubleClick}      a double click on the list's current row
+A click gives the focus as the mouse does: a title click puts it in the list; a mode, case
+or situation button clicked takes it, so that {Left}, {Right} and {Space} act on that
+button, and the word box is then {Tab} away in dialog 1, {Shift+Tab} in dialogs 2 and 5
+(dialog 5r: {Shift+Tab} once more for each situation box shown); any other button leaves
+it where it was. Steps left when the dialog has closed are not typed; a window still open
+when they run out is cancelled, the module's error window closed (exit status 4). A name
+that is no key or action, or a button the dialog does not have, is refused before the
+dialog shows; a title the list does not show or a button hidden when its step comes
+cancels every window and prints no answer (exit status 1 for all of these).
 )";
 
 // Each example is one line, so that it can be copied as it is (and the tests run them).
@@ -174,8 +205,9 @@ Examples on the demo plant (the statements run on SQLite and PostgreSQL alike):
 
 Exit status:
   0  the dialog closed, with OK or cancelled; its answer is on standard output
-  1  any other failure: bad arguments, no plant, no connection, the module's start, a
-     failure of dialog 5r's Open once the dialog showed
+  1  any other failure: bad arguments, --keys naming what the dialog does not have, no
+     plant, no connection, the module's start, a failure of dialog 5r's Open once the
+     dialog showed
   2  caller error: Open or GetResults refused its arguments (a position outside its list,
      an order column the statement lacks, a result column outside the row; dialog 5r: more
      columns than its grid has places for)
@@ -278,6 +310,7 @@ struct Answer
 {
     QJsonObject json;
     QStringList leftOpen; // windows the keys left open, cancelled
+    QString keysFailure;  // why a step of the keys could not be done (every window cancelled)
 };
 
 // Notes that a window showed.
@@ -357,8 +390,16 @@ Answer openDialog(const Request& r)
     QJsonObject answer{{QStringLiteral("dialog"),
                         r.dialog == kReport ? QJsonValue(r.dialog) : QJsonValue(r.dialog.toInt())}};
     std::unique_ptr<vorna::searchtool::KeyTypist> typist;
-    if (r.keys)
+    if (r.keys) {
+        // A button the dialog does not have is refused before it shows, as an unknown key is.
+        const vorna::searchtool::UnknownButtons buttons = vorna::searchtool::unknownButtons(*r.keys, *dialog);
+        if (!buttons.unknown.isEmpty())
+            throw Failure{
+                QStringLiteral("--keys: {Click:%1}: %2 has no button of that name (its buttons: %3)")
+                    .arg(buttons.unknown.first().left(40), dialog->objectName(),
+                         buttons.buttons.join(QStringLiteral(", ")))};
         typist = std::make_unique<vorna::searchtool::KeyTypist>(*dialog, *r.keys);
+    }
 
     QJsonValue result;
     const int resultField = r.resultField.value_or(1);
@@ -399,7 +440,9 @@ Answer openDialog(const Request& r)
         }
         answer.insert(QStringLiteral("results"), results);
     }
-    return {answer, typist ? typist->leftOpenWindows() : QStringList()};
+    if (typist)
+        return {answer, typist->leftOpenWindows(), typist->failure()};
+    return {answer, {}, {}};
 }
 
 // LibExit however the program ends, also after a start-up that failed half-way.
@@ -499,6 +542,11 @@ int main(int argc, char** argv)
 
     try {
         const Answer answer = openDialog(request);
+        if (!answer.keysFailure.isEmpty()) {
+            // The answer is that of a use the keys did not finish: none is printed.
+            err << "vorna-search: --keys: " << answer.keysFailure << "; every window cancelled" << Qt::endl;
+            return kExitFailure;
+        }
         QTextStream(stdout) << QJsonDocument(answer.json).toJson(QJsonDocument::Compact) << '\n' << Qt::flush;
         if (!answer.leftOpen.isEmpty()) {
             err << "vorna-search: the keys ran out with " << answer.leftOpen.join(QStringLiteral(", "))

@@ -1,8 +1,10 @@
 // vorna-search as a process, headless, once per engine, on the demo plant: each dialog answered
 // through --keys (a search, the one-match confirm, a plain list, the match count rule, a cancel,
-// keys that run out; the multi-selection dialog's ticks, answer order and situation boxes), its
-// JSON answer with dates as ISO text, caller errors, a refused statement and bad arguments with
-// their exit statuses, and the examples of --help run as they are.
+// keys that run out; the multi-selection dialog's ticks, answer order and situation boxes; the
+// operator's other keys and mouse steps: title clicks, button clicks by component name, a double
+// click on the list), its JSON answer with dates as ISO text, caller errors, a refused statement,
+// bad arguments and keys naming what the dialog lacks with their exit statuses, and the examples
+// of --help run as they are.
 
 #include "test_plant.h"
 #include "tool_run.h"
@@ -48,6 +50,20 @@ const QString kInUseProducts =
 // From the word box of dialog 5r to its list: the two situation boxes, the case buttons.
 const QString kToList = QStringLiteral("{Tab}{Tab}{Tab}{Tab}");
 
+// Products by code, for title clicks that change which row comes first.
+const QString kProductsByCode =
+    QStringLiteral("select CODIGO_PRODUTO, DESCRICAO from VORNA_VEN.PRODUTO order by CODIGO_PRODUTO");
+// Labels with their weight negated: the heaviest (0000100003, 110.2) first once sorted by it;
+// ROWID is not shown, so CARGA is the second title and the third column.
+const QString kLabelsByLoad = QStringLiteral(
+    "select l.ID_LOTE_ENTRADA as ROWID, l.NUMERO_CAIXA, 0 - l.PESO as CARGA from VORNA_PCP.LOTE_ENTRADA l");
+// Two columns under one name: the description, then the code's order reversed. Titles as the
+// engine names them: PostgreSQL "nome" twice; SQLite "NOME" and "NOME:1" (it renames the second
+// of a sub-select's columns of one name).
+const QString kTwoNomes =
+    QStringLiteral("select p.CODIGO_PRODUTO, p.DESCRICAO as NOME, 1000 - p.SEQUENCIAL_PRODUTO as NOME "
+                   "from VORNA_VEN.PRODUTO p order by p.CODIGO_PRODUTO");
+
 using Run = vorna::testsupport::ToolRun;
 
 QJsonObject parsed(const QByteArray& json)
@@ -68,6 +84,8 @@ private slots:
     void answers();
     void failures_data();
     void failures();
+    void errorWindowOpen_data();
+    void errorWindowOpen();
     void helpExamplesRun();
 
 private:
@@ -227,6 +245,126 @@ void TstSearchCli::answers_data()
     QTest::newRow("5r: the keys run out with the dialog open")
         << QStringList{"--dialog", "5r", "--multi", "--sql", kTickProducts, "--keys", kToList + "{Space}"}
         << 4 << R"({"dialog": "5r", "confirmed": false, "result": null})";
+
+    // The named actions. A title click puts the focus in the list, where Enter confirms.
+    QTest::newRow("1: {Title:NAME} sorts by the description; Enter confirms its first row, not 10501")
+        << QStringList{"--dialog", "1", "--sql", kProductsByCode, "--keys", "{Title:DESCRICAO}{Enter}"} << 0
+        << R"({"dialog": 1, "confirmed": true, "result": "10504",
+               "results": ["10504", "CONTRAFILÉ BOVINO CONGELADO"]})";
+    QTest::newRow("5: {Title#N} sorts by the Nth title shown (ROWID is none of them)")
+        << QStringList{"--dialog",       "5",           "--style",       "single",
+                       "--result-field", "2",           "--order-field", "NUMERO_CAIXA",
+                       "--sql",          kLabelsByLoad, "--keys",        "{Title#2}{Enter}"}
+        << 0 << R"({"dialog": 5, "confirmed": true, "result": "0000100003"})";
+    // Dialog 5r sorts on screen and its current row (10501, the first) keeps its record: last
+    // by description, so {Up} reaches 10507; last by the reversed code too, {Up} reaching 10502.
+    // The search bar on the code: PostgreSQL refuses a condition on a name the list has twice.
+    // The name matches as shown, else in either case: both ways pick the first from the left.
+    for (const char* name : {"NOME", "nome"})
+        QTest::addRow("5r: a title name twice, {Title:%s} clicks the first from the left", name)
+            << QStringList{"--dialog",
+                           "5r",
+                           "--default-field",
+                           "1",
+                           "--sql",
+                           kTwoNomes,
+                           "--keys",
+                           QStringLiteral("{Title:%1}{Up}{Enter}").arg(QLatin1String(name))}
+            << 0 << R"({"dialog": "5r", "confirmed": true, "result": ["10507"]})";
+    // The tick column, hidden without --multi, is not counted.
+    QTest::newRow("5r: a title name twice, {Title#N} clicks the second")
+        << QStringList{"--dialog", "5r",      "--default-field", "1",
+                       "--sql",    kTwoNomes, "--keys",          "{Title#3}{Up}{Enter}"}
+        << 0 << R"({"dialog": "5r", "confirmed": true, "result": ["10502"]})";
+    QTest::newRow("2: {Shift+Tab} from a clicked case button back to the word box")
+        << QStringList{"--dialog",        "2",
+                       "--default-field", "2",
+                       "--sql",           kWarehouses,
+                       "--keys",          "{Click:RadioMinuscula}{Shift+Tab}friad{Enter}{Enter}"}
+        << 0 << R"({"dialog": 2, "confirmed": true, "result": 20})";
+    // Dialog 1 with "C": Conteúdo finds 10501 first, Iniciado por 10504, Finalizado por none.
+    QTest::newRow("1: {Right} from Conteúdo selects Iniciado por; searched and confirmed by clicks")
+        << QStringList{"--dialog",
+                       "1",
+                       "--word-search",
+                       "--sql",
+                       kProducts,
+                       "--keys",
+                       "c{Click:RadioButton1}{Right}{Click:B_Pesquisa}{Click:B_OK}"}
+        << 0 << R"({"dialog": 1, "confirmed": true, "result": "10504",
+               "results": ["10504", "CONTRAFILÉ BOVINO CONGELADO", 504]})";
+    QTest::newRow("1: {Left} from Finalizado por selects Iniciado por")
+        << QStringList{"--dialog",
+                       "1",
+                       "--word-search",
+                       "--sql",
+                       kProducts,
+                       "--keys",
+                       "c{Click:RadioButton3}{Left}{Click:B_Pesquisa}{Click:B_OK}"}
+        << 0 << R"({"dialog": 1, "confirmed": true, "result": "10504",
+               "results": ["10504", "CONTRAFILÉ BOVINO CONGELADO", 504]})";
+    QTest::newRow("1: {Click:RadioButton3}, Finalizado por: only 10502 ends in A")
+        << QStringList{"--dialog",
+                       "1",
+                       "--word-search",
+                       "--sql",
+                       kProducts,
+                       "--keys",
+                       "a{Click:RadioButton3}{Click:B_Pesquisa}{Click:B_OK}"}
+        << 0 << R"({"dialog": 1, "confirmed": true, "result": "10502",
+               "results": ["10502", "PICANHA BOVINA CONGELADA", 502]})";
+    QTest::newRow("2: {Click:RadioIdentico}: the word in lower case finds no name in upper case")
+        << QStringList{"--dialog",        "2",
+                       "--default-field", "2",
+                       "--sql",           kWarehouses,
+                       "--keys",          "friad{Click:RadioIdentico}{Click:B_Pesquisa}{Click:B_OK}"}
+        << 0 << R"({"dialog": 2, "confirmed": true, "result": null})";
+    QTest::newRow("5: {Click:B_Localiza} searches; one match confirms at once")
+        << QStringList{"--dialog",        "5",     "--result-field", "2",
+                       "--default-field", "2",     "--order-field",  "NUMERO_CAIXA",
+                       "--sql",           kLabels, "--keys",         "0000100002{Click:B_Localiza}"}
+        << 0 << R"({"dialog": 5, "confirmed": true, "result": "0000100002"})";
+    QTest::newRow("5: {Click:B_Cancela}")
+        << QStringList{"--dialog", "5",     "--default-field", "2",
+                       "--sql",    kLabels, "--keys",          "{Click:B_Cancela}"}
+        << 0 << R"({"dialog": 5, "confirmed": false, "result": null})";
+    QTest::newRow("5r: {Click:b_SelecionarTodos} ticks every row listed")
+        << QStringList{"--dialog",       "5r",     "--multi",
+                       "--result-field", "1",      "--sql",
+                       kTickProducts,    "--keys", "{Click:b_SelecionarTodos}{Click:B_OK}"}
+        << 0
+        << R"({"dialog": "5r", "confirmed": true, "result": ["10501", "10502", "10503", "10504", "10506", "10507"]})";
+    QTest::newRow("5r: {Click:b_DesmarcarTodos} after every row ticked")
+        << QStringList{"--dialog",
+                       "5r",
+                       "--multi",
+                       "--result-field",
+                       "1",
+                       "--sql",
+                       kTickProducts,
+                       "--keys",
+                       "{Click:b_SelecionarTodos}{Click:b_DesmarcarTodos}{Click:B_OK}"}
+        << 0 << R"({"dialog": "5r", "confirmed": true, "result": []})";
+    QTest::newRow("5r: {Click:b_InverterSelecao} with the first row ticked")
+        << QStringList{"--dialog",       "5r",     "--multi",
+                       "--result-field", "1",      "--sql",
+                       kTickProducts,    "--keys", kToList + "{Space}{Click:b_InverterSelecao}{Click:B_OK}"}
+        << 0
+        << R"({"dialog": "5r", "confirmed": true, "result": ["10502", "10503", "10504", "10506", "10507"]})";
+    QTest::newRow("5r: the situation boxes clicked, Inativos alone: one row, which confirms")
+        << QStringList{"--dialog",       "5r",     "--multi",
+                       "--result-field", "1",      "--sql",
+                       kTickProducts,    "--keys", "{Click:chkInativos}{Click:chkAtivos}"}
+        << 0 << R"({"dialog": "5r", "confirmed": true, "result": ["10505"]})";
+    QTest::newRow("2: {DoubleClick} answers the current row")
+        << QStringList{"--dialog", "2",          "--style", "single",
+                       "--sql",    kProductList, "--keys",  "{Down}{DoubleClick}"}
+        << 0 << R"({"dialog": 2, "confirmed": true, "result": "10506"})";
+    QTest::newRow("5r: {DoubleClick} ticks the current row and confirms")
+        << QStringList{"--dialog",       "5r",     "--multi",
+                       "--result-field", "1",      "--sql",
+                       kTickProducts,    "--keys", kToList + "{Down}{DoubleClick}"}
+        << 0 << R"({"dialog": "5r", "confirmed": true, "result": ["10502"]})";
 }
 
 void TstSearchCli::answers()
@@ -314,7 +452,26 @@ void TstSearchCli::failures_data()
     QTest::newRow("an unknown style") << QStringList{"--dialog", "2", "--sql", kWarehouses, "--style", "grid"}
                                       << true << 1 << "vorna-search: --style: single or word, not \"grid\"";
     QTest::newRow("an unknown key") << QStringList{"--dialog", "2", "--sql", kWarehouses, "--keys", "a{Nope}"}
-                                    << true << 1 << "vorna-search: --keys: no key named {Nope}";
+                                    << true << 1 << "vorna-search: --keys: no key or action named {Nope}";
+    QTest::newRow("a title position from 0")
+        << QStringList{"--dialog", "2", "--sql", kWarehouses, "--keys", "{Title#0}"} << true << 1
+        << "vorna-search: --keys: {Title#0}: a title's position is a whole number from 1";
+    QTest::newRow("2: a button of dialog 5, which dialog 2 lacks")
+        << QStringList{"--dialog", "2", "--sql", kWarehouses, "--keys", "{Click:B_Localiza}{Enter}"} << true
+        << 1 << "vorna-search: --keys: {Click:B_Localiza}: F_PesquisaGlobal2 has no button of that name";
+    // Refused once the dialog shows: every window cancelled, no answer.
+    QTest::newRow("5: a title the list hides (ROWID)")
+        << QStringList{"--dialog", "5",     "--default-field", "2",
+                       "--sql",    kLabels, "--keys",          "{Title:ROWID}{Enter}"}
+        << true << 1
+        << "vorna-search: --keys: {Title:ROWID}: no title of that name in the list of F_PesquisaGlobal5";
+    QTest::newRow("5: a title position past the titles shown")
+        << QStringList{"--dialog", "5",     "--default-field", "2",
+                       "--sql",    kLabels, "--keys",          "{Title#5}{Enter}"}
+        << true << 1 << "vorna-search: --keys: {Title#5}: the list of F_PesquisaGlobal5 shows 4 titles";
+    QTest::newRow("5r: a tick button hidden without --multi")
+        << QStringList{"--dialog", "5r", "--sql", kFlagProducts, "--keys", "{Click:b_SelecionarTodos}{Enter}"}
+        << true << 1 << "vorna-search: --keys: {Click:b_SelecionarTodos}: the button is not shown";
     QTest::newRow("an unclosed brace")
         << QStringList{"--dialog", "2", "--sql", kWarehouses, "--keys", "{Enter"} << true << 1
         << "vorna-search: --keys: a \"{\" without its \"}\"";
@@ -339,6 +496,41 @@ void TstSearchCli::failures()
         found = found || line.startsWith(message);
     QVERIFY2(found, qPrintable(r.err));
     QVERIFY2(r.out.isEmpty(), r.out.constData());
+}
+
+// The module's error window answers only to its OK, not to a cancel: keys that run out with it
+// open, or a step that fails there, close it all the same and the program ends. Dialog 1 opens
+// its statement as it shows, so the database's refusal shows that window at once.
+void TstSearchCli::errorWindowOpen_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message"); // a line of standard error starts with it
+    QTest::addColumn<QString>("answer");  // empty when none is printed
+
+    QTest::newRow("the keys run out")
+        << "{Esc}" << 4 << "vorna-search: the keys ran out with TF_Erro, F_PesquisaGlobal open; cancelled"
+        << R"({"dialog": 1, "confirmed": false, "result": null, "results": null})";
+    QTest::newRow("a step finds no list there")
+        << "{Title#1}{Enter}" << 1
+        << "vorna-search: --keys: {Title#1}: TF_Erro shows no list; every window cancelled" << QString();
+}
+
+void TstSearchCli::errorWindowOpen()
+{
+    QFETCH(QString, keys);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    QFETCH(QString, answer);
+    const Run r =
+        run(databaseArguments() + QStringList{"--dialog", "1", "--sql",
+                                              "select NADA from VORNA_VEN.PESQUISA_AUSENTE", "--keys", keys});
+    QVERIFY2(r.exitCode == exitCode, qPrintable(QStringLiteral("exit %1: %2").arg(r.exitCode).arg(r.err)));
+    QVERIFY2(r.errorLineStartsWith(message), qPrintable(r.err));
+    if (answer.isEmpty())
+        QVERIFY2(r.out.isEmpty(), r.out.constData());
+    else
+        QCOMPARE(parsed(r.out), parsed(answer.toUtf8()));
 }
 
 // Every example of --help runs on this engine's plant: a use that confirms a row, with the
