@@ -1,7 +1,7 @@
-#include "host_session.h"
+#include "host/host_session.h"
 
-#include "connection.h"
-#include "query.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database.h"
+#include "platform/db/database.h"
 
 #include <QString>
 #include <QStringList>

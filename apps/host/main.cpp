@@ -4,13 +4,13 @@
 // query screen when the module has it, and releases the module (LibExit) before unloading it.
 // Any failure a module call reports is printed and ends the program with a non-zero status.
 
-#include "database_options.h"
-#include "host_session.h"
-#include "vorna_label.h"
+#include "host/host_session.h"
+#include "host/vorna_label.h"
+#include "options/database_options.h"
 
-#include "database.h"
-#include "db_error.h"
-#include "routines.h"
+#include "platform/db/database.h"
+#include "platform/db/db_error.h"
+#include "sqlite/routines.h"
 
 #include <QCommandLineParser>
 #include <QDir>

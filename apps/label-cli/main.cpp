@@ -3,16 +3,16 @@
 // is decoded into its box number with the plant's layouts, through the screen's decoder, and
 // the tool says how: which layout, which fields, or why it gave no box number.
 
-#include "U_VORNA.h"
-#include "barcode_decoder.h"
-#include "database.h"
-#include "database_options.h"
-#include "db_error.h"
-#include "label_lookup.h"
-#include "plantdb.h"
-#include "query.h"
-#include "routines.h"
-#include "user_plant.h"
+#include "label/barcode_decoder.h"
+#include "label/label_lookup.h"
+#include "options/database_options.h"
+#include "options/user_plant.h"
+#include "plantdb/plantdb.h"
+#include "platform/db/database.h"
+#include "platform/db/db_error.h"
+#include "platform/db/query.h"
+#include "session/U_VORNA.h"
+#include "sqlite/routines.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

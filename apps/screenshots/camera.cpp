@@ -1,4 +1,4 @@
-#include "camera.h"
+#include "screenshots/camera.h"
 
 #include <QCoreApplication>
 #include <QPixmap>

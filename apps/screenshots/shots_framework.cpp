@@ -1,6 +1,6 @@
-#include "C_Form5.h"
-#include "U_ImpressaoEtiquetasMensagem.h"
-#include "camera.h"
+#include "framework/C_Form5.h"
+#include "framework/U_ImpressaoEtiquetasMensagem.h"
+#include "screenshots/camera.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -1,13 +1,13 @@
-#include "C_PesquisaGlobal.h"
-#include "C_PesquisaGlobal2.h"
-#include "C_PesquisaGlobal5.h"
-#include "C_PesquisaGlobal5Report.h"
-#include "application.h"
-#include "camera.h"
-#include "database.h"
-#include "db_grid.h"
-#include "plantdb.h"
-#include "query.h"
+#include "plantdb/plantdb.h"
+#include "platform/app/application.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/widgets/db_grid.h"
+#include "screenshots/camera.h"
+#include "search/C_PesquisaGlobal.h"
+#include "search/C_PesquisaGlobal2.h"
+#include "search/C_PesquisaGlobal5.h"
+#include "search/C_PesquisaGlobal5Report.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "key_typist.h"
+#include "search/key_typist.h"
 
 #include <QAbstractButton>
 #include <QApplication>

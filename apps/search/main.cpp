@@ -9,21 +9,21 @@
 // operator's mouse steps among the keys (title clicks, button clicks, a double click on the
 // list), as the operator would (key_typist.h).
 
-#include "C_PesquisaGlobal.h"
-#include "C_PesquisaGlobal2.h"
-#include "C_PesquisaGlobal5.h"
-#include "C_PesquisaGlobal5Report.h"
-#include "database.h"
-#include "database_options.h"
-#include "db_error.h"
-#include "key_typist.h"
-#include "label_module.h"
-#include "modal_result.h"
-#include "plantdb.h"
-#include "query.h"
-#include "routines.h"
-#include "search_sql.h"
-#include "user_plant.h"
+#include "framework/modal_result.h"
+#include "host/label_module.h"
+#include "options/database_options.h"
+#include "options/user_plant.h"
+#include "plantdb/plantdb.h"
+#include "platform/db/database.h"
+#include "platform/db/db_error.h"
+#include "platform/db/query.h"
+#include "search/C_PesquisaGlobal.h"
+#include "search/C_PesquisaGlobal2.h"
+#include "search/C_PesquisaGlobal5.h"
+#include "search/C_PesquisaGlobal5Report.h"
+#include "search/key_typist.h"
+#include "search/search_sql.h"
+#include "sqlite/routines.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,4 +1,4 @@
-#include "bench_common.h"
+#include "common/bench_common.h"
 
 #include <QDir>
 #include <QFile>

@@ -8,14 +8,14 @@
 // Plants are generated once into the cache folder (SQLite) or the benchmark's PostgreSQL
 // server (databases bench_plant_<labels>) and reused by later runs.
 
-#include "bench_common.h"
-#include "database.h"
-#include "db_error.h"
-#include "label_lookup.h"
-#include "plantgen.h"
-#include "query.h"
-#include "routines.h"
-#include "sqlite_functions.h"
+#include "common/bench_common.h"
+#include "generator/plantgen.h"
+#include "label/label_lookup.h"
+#include "platform/db/database.h"
+#include "platform/db/db_error.h"
+#include "platform/db/query.h"
+#include "platform/db/sqlite_functions.h"
+#include "sqlite/routines.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
-#include "common.h"
+#include "screen/common.h"
 
-#include "database.h"
-#include "query.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
 
 #include <QDir>
 #include <QFile>

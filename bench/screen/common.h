@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bench_common.h"
+#include "common/bench_common.h"
 
 #include <QString>
 #include <vector>

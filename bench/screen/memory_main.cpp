@@ -1,13 +1,13 @@
 // bench-memory: peak resident memory of a host process with the label screen open and a label
 // shown, against the same host showing a bare dialog of the screen's size.
 
-#include "common.h"
-#include "module_host.h"
-#include "plantgen.h"
-#include "routines.h"
+#include "generator/plantgen.h"
+#include "screen/common.h"
+#include "screen/module_host.h"
+#include "sqlite/routines.h"
 
-#include "database.h"
-#include "db_error.h"
+#include "platform/db/database.h"
+#include "platform/db/db_error.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -1,12 +1,12 @@
-#include "module_host.h"
+#include "screen/module_host.h"
 
-#include "common.h"
-#include "database.h"
-#include "db_error.h"
-#include "host_session.h"
-#include "modal_answerer.h"
-#include "routines.h"
-#include "vorna_label.h"
+#include "host/host_session.h"
+#include "host/vorna_label.h"
+#include "platform/db/database.h"
+#include "platform/db/db_error.h"
+#include "screen/common.h"
+#include "sqlite/routines.h"
+#include "support/modal_answerer.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

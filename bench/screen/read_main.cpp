@@ -1,18 +1,18 @@
 // bench-screen-read: from the Enter key in the label screen's reading box to the screen
 // painted with the label and its history, on a generated plant, offscreen.
 
-#include "U_ConsultaEtiqueta.h"
-#include "common.h"
-#include "entry_point.h"
-#include "modal_answerer.h"
-#include "plantdb.h"
-#include "plantgen.h"
-#include "routines.h"
+#include "generator/plantgen.h"
+#include "label/U_ConsultaEtiqueta.h"
+#include "label/entry_point.h"
+#include "plantdb/plantdb.h"
+#include "screen/common.h"
+#include "sqlite/routines.h"
+#include "support/modal_answerer.h"
 
-#include "database.h"
-#include "db_error.h"
-#include "dialect.h"
-#include "query.h"
+#include "platform/db/database.h"
+#include "platform/db/db_error.h"
+#include "platform/db/dialect.h"
+#include "platform/db/query.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,8 +1,8 @@
 // bench-startup: loading the label module to its screen painted, against a bare dialog of the
 // screen's size, each in fresh host processes.
 
-#include "common.h"
-#include "module_host.h"
+#include "screen/common.h"
+#include "screen/module_host.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -9,21 +9,21 @@
 //
 // --whole reads every row at each opening, as the dialogs did before they read on demand.
 
-#include "C_Global_Form5.h"
-#include "C_PesquisaGlobal5.h"
-#include "C_PesquisaGlobal5Report.h"
-#include "application.h"
-#include "bench_common.h"
-#include "common.h"
-#include "database.h"
-#include "db_error.h"
-#include "location.h"
-#include "modal_answerer.h"
-#include "plantgen.h"
-#include "query.h"
-#include "query_model.h"
-#include "routines.h"
-#include "search_sql.h"
+#include "common/bench_common.h"
+#include "framework/C_Global_Form5.h"
+#include "generator/plantgen.h"
+#include "platform/app/application.h"
+#include "platform/db/database.h"
+#include "platform/db/db_error.h"
+#include "platform/db/location.h"
+#include "platform/db/query.h"
+#include "platform/widgets/query_model.h"
+#include "screen/common.h"
+#include "search/C_PesquisaGlobal5.h"
+#include "search/C_PesquisaGlobal5Report.h"
+#include "search/search_sql.h"
+#include "sqlite/routines.h"
+#include "support/modal_answerer.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -11,12 +11,12 @@
 // The plant must have been generated before (bench-lookup --engines postgresql, which marks a
 // finished plant in public.bench_generated). The server is found as bench-lookup finds it.
 
-#include "bench_common.h"
-#include "database.h"
-#include "db_error.h"
-#include "label_lookup.h"
-#include "plantgen.h"
-#include "query.h"
+#include "common/bench_common.h"
+#include "generator/plantgen.h"
+#include "label/label_lookup.h"
+#include "platform/db/database.h"
+#include "platform/db/db_error.h"
+#include "platform/db/query.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -6,10 +6,10 @@
 // The database options are those every program of the suite shares (db/options). The server
 // password comes from the environment and is never shown.
 
-#include "database_options.h"
-#include "db_error.h"
-#include "plantgen.h"
-#include "routines.h"
+#include "generator/plantgen.h"
+#include "options/database_options.h"
+#include "platform/db/db_error.h"
+#include "sqlite/routines.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

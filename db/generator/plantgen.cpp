@@ -1,7 +1,7 @@
-#include "plantgen.h"
+#include "generator/plantgen.h"
 
-#include "connection.h"
-#include "sql_script.h"
+#include "plantdb/sql_script.h"
+#include "platform/db/connection.h"
 
 #include <QDir>
 #include <QElapsedTimer>

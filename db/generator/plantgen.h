@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plantdb.h"
+#include "plantdb/plantdb.h"
 
 #include <QString>
 #include <functional>

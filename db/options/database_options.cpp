@@ -1,4 +1,4 @@
-#include "database_options.h"
+#include "options/database_options.h"
 
 #include <optional>
 

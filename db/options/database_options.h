@@ -12,7 +12,7 @@
 // that it never shows in a process list; it is never printed.
 #pragma once
 
-#include "location.h"
+#include "platform/db/location.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

@@ -1,6 +1,6 @@
-#include "user_plant.h"
+#include "options/user_plant.h"
 
-#include "plantdb.h"
+#include "plantdb/plantdb.h"
 
 #include <QDate>
 #include <QDateTime>

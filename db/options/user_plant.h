@@ -3,8 +3,8 @@
 // values written as JSON.
 #pragma once
 
-#include "database_options.h"
-#include "location.h"
+#include "options/database_options.h"
+#include "platform/db/location.h"
 
 #include <QCommandLineParser>
 #include <QJsonValue>

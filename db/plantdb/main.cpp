@@ -8,10 +8,10 @@
 // <where> is one of the two, with the database options every program of the suite shares
 // (db/options). The server password comes from the environment and is never shown.
 
-#include "database_options.h"
-#include "db_error.h"
-#include "plantdb.h"
-#include "routines.h"
+#include "options/database_options.h"
+#include "plantdb/plantdb.h"
+#include "platform/db/db_error.h"
+#include "sqlite/routines.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

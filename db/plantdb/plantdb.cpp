@@ -1,8 +1,8 @@
-#include "plantdb.h"
+#include "plantdb/plantdb.h"
 
-#include "connection.h"
-#include "db_error.h"
-#include "sql_script.h"
+#include "plantdb/sql_script.h"
+#include "platform/db/connection.h"
+#include "platform/db/db_error.h"
 
 #include <QDir>
 #include <QFile>

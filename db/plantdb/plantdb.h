@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dialect.h"
-#include "location.h"
+#include "platform/db/dialect.h"
+#include "platform/db/location.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "sql_script.h"
+#include "plantdb/sql_script.h"
 
 #include <QRegularExpression>
 #include <QSet>

@@ -1,7 +1,7 @@
-#include "routines.h"
+#include "sqlite/routines.h"
 
-#include "connection.h"
-#include "sqlite_values.h"
+#include "platform/db/connection.h"
+#include "platform/db/sqlite_values.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

@@ -12,9 +12,9 @@
 // - the box number is the run of the trimmed read that starts at the box number's position
 //   (1 at least) and is as long as the count allows, empty for a count of 0 or less.
 
-#include "barcode_decoder.h"
-#include "fuzz_input.h"
-#include "label_lookup.h"
+#include "common/fuzz_input.h"
+#include "label/barcode_decoder.h"
+#include "label/label_lookup.h"
 
 #include <algorithm>
 #include <limits>

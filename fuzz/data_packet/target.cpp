@@ -21,9 +21,9 @@
 // maxLength characters long with its stop string. Nothing is handed over without a stop string
 // or after deletion.
 
-#include "com_port.h"
-#include "data_packet.h"
-#include "fuzz_input.h"
+#include "common/fuzz_input.h"
+#include "platform/serial/com_port.h"
+#include "platform/serial/data_packet.h"
 
 #include <QPointer>
 #include <QStringList>

@@ -13,9 +13,9 @@
 // grids show the selected language's text as written, or the built-in one where the section
 // has none.
 
-#include "fuzz_input.h"
-#include "grid_localizer.h"
-#include "grid_texts.h"
+#include "common/fuzz_input.h"
+#include "platform/widgets/grid_texts.h"
+#include "session/grid_localizer.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -14,8 +14,8 @@
 // line each stand once, whatever order the steps come in, and a second search replaces the
 // first.
 
-#include "fuzz_input.h"
-#include "search_sql.h"
+#include "common/fuzz_input.h"
+#include "search/search_sql.h"
 
 #include <QRegularExpression>
 

@@ -10,8 +10,8 @@
 // exactly those lines; each line is the row's name with every "*BDE*" removed, "=", and the
 // row's value, so that the parameter list finds the value under that name.
 
-#include "fuzz_input.h"
-#include "session_parameters.h"
+#include "common/fuzz_input.h"
+#include "session/session_parameters.h"
 
 #include <QStringList>
 

@@ -19,10 +19,10 @@
 //   double quotes, the two passwords exactly as written, the statement timeout as its
 //   value so read gives it.
 
-#include "fuzz_input.h"
-#include "ini_file.h"
-#include "module_settings.h"
-#include "port_settings.h"
+#include "common/fuzz_input.h"
+#include "platform/serial/ini_file.h"
+#include "platform/serial/port_settings.h"
+#include "session/module_settings.h"
 
 #include <QDir>
 #include <QFile>

@@ -12,8 +12,8 @@
 // occurrences and the same answer about a second statement; a text without ";" holds one
 // statement.
 
-#include "fuzz_input.h"
-#include "sql_text.h"
+#include "common/fuzz_input.h"
+#include "platform/db/sql_text.h"
 
 using vorna::db::ParsedSql;
 using vorna::fuzz::FuzzInput;

@@ -1,6 +1,6 @@
-#include "Rotinas.h"
+#include "devices/Rotinas.h"
 
-#include "query.h"
+#include "platform/db/query.h"
 
 #include <QLocale>
 #include <algorithm>

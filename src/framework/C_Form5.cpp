@@ -1,7 +1,7 @@
-#include "C_Form5.h"
+#include "framework/C_Form5.h"
 
-#include "application.h"
-#include "db_grid.h"
+#include "platform/app/application.h"
+#include "platform/widgets/db_grid.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -1,6 +1,6 @@
-#include "C_Global_Form5.h"
+#include "framework/C_Global_Form5.h"
 
-#include "fonts.h"
+#include "platform/widgets/fonts.h"
 
 #include <QEvent>
 

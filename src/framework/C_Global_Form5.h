@@ -1,6 +1,6 @@
 #pragma once
 
-#include "modal_result.h"
+#include "framework/modal_result.h"
 #include "ui_C_Global_Form5.h"
 
 #include <QDialog>

@@ -1,15 +1,15 @@
-#include "U_Erro.h"
+#include "framework/U_Erro.h"
 
-#include "C_Global_Form5.h"
-#include "U_ProcessarContabilizacaoInconsistencia.h"
-#include "access_keys.h"
-#include "application.h"
-#include "database.h"
-#include "db_error.h"
-#include "fonts.h"
-#include "modal_result.h"
-#include "query.h"
-#include "session_sql.h"
+#include "framework/C_Global_Form5.h"
+#include "framework/U_ProcessarContabilizacaoInconsistencia.h"
+#include "framework/modal_result.h"
+#include "platform/app/application.h"
+#include "platform/db/database.h"
+#include "platform/db/db_error.h"
+#include "platform/db/query.h"
+#include "platform/widgets/access_keys.h"
+#include "platform/widgets/fonts.h"
+#include "session/session_sql.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

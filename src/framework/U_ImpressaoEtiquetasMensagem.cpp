@@ -1,12 +1,12 @@
-#include "U_ImpressaoEtiquetasMensagem.h"
+#include "framework/U_ImpressaoEtiquetasMensagem.h"
 
-#include "access_keys.h"
-#include "application.h"
-#include "fonts.h"
-#include "modal_result.h"
-#include "sound_files.h"
-#include "sound_output.h"
-#include "sound_player.h"
+#include "framework/modal_result.h"
+#include "platform/app/application.h"
+#include "platform/sound/sound_files.h"
+#include "platform/sound/sound_output.h"
+#include "platform/sound/sound_player.h"
+#include "platform/widgets/access_keys.h"
+#include "platform/widgets/fonts.h"
 
 #include <QApplication>
 #include <QShowEvent>

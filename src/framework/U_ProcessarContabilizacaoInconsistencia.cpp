@@ -1,14 +1,14 @@
-#include "U_ProcessarContabilizacaoInconsistencia.h"
+#include "framework/U_ProcessarContabilizacaoInconsistencia.h"
 
-#include "U_VORNA.h"
-#include "access_keys.h"
-#include "application.h"
-#include "clock.h"
-#include "module_format.h"
-#include "prompt.h"
-#include "query.h"
-#include "query_grid.h"
-#include "query_model.h"
+#include "platform/app/application.h"
+#include "platform/app/clock.h"
+#include "platform/app/prompt.h"
+#include "platform/db/query.h"
+#include "platform/widgets/access_keys.h"
+#include "platform/widgets/query_grid.h"
+#include "platform/widgets/query_model.h"
+#include "session/U_VORNA.h"
+#include "session/module_format.h"
 
 #include <QLocale>
 #include <QPageLayout>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "C_Form5.h"
-#include "query.h"
-#include "query_model.h"
-#include "translated_query_model.h"
+#include "framework/C_Form5.h"
+#include "platform/db/query.h"
+#include "platform/widgets/query_model.h"
+#include "platform/widgets/translated_query_model.h"
 #include "ui_U_ProcessarContabilizacaoInconsistencia.h"
 
 #include <QString>

@@ -2,15 +2,15 @@
 // runs its work through callExport(), which keeps the failure's text for Vorna_LastError.
 
 #define VORNA_LABEL_BUILDING
-#include "vorna_label.h"
+#include "host/vorna_label.h"
 
-#include "U_ConsultaEtiqueta.h"
-#include "U_Datamodule_Library.h"
-#include "application.h"
-#include "db_error.h"
-#include "entry_point.h"
-#include "grid_suite.h"
-#include "label_module.h"
+#include "host/label_module.h"
+#include "label/U_ConsultaEtiqueta.h"
+#include "label/entry_point.h"
+#include "platform/app/application.h"
+#include "platform/db/db_error.h"
+#include "session/U_Datamodule_Library.h"
+#include "session/grid_suite.h"
 
 #include <cstdio>
 #include <dlfcn.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "connection.h"
+#include "platform/db/connection.h"
 
 class QObject;
 

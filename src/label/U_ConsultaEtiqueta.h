@@ -1,7 +1,7 @@
 #pragma once
 
-#include "C_Form5.h"
-#include "Rotinas.h"
+#include "devices/Rotinas.h"
+#include "framework/C_Form5.h"
 #include "ui_U_ConsultaEtiqueta.h"
 
 #include <QPointer>

@@ -1,12 +1,12 @@
-#include "U_ConsultaEtiquetaDetalhe.h"
+#include "label/U_ConsultaEtiquetaDetalhe.h"
 
-#include "label_lookup.h"
-#include "label_windows.h"
-#include "prompt.h"
-#include "query.h"
-#include "query_grid.h"
-#include "query_model.h"
-#include "translated_query_model.h"
+#include "label/label_lookup.h"
+#include "label/label_windows.h"
+#include "platform/app/prompt.h"
+#include "platform/db/query.h"
+#include "platform/widgets/query_grid.h"
+#include "platform/widgets/query_model.h"
+#include "platform/widgets/translated_query_model.h"
 
 TF_ConsultaEtiquetaDetalhe::TF_ConsultaEtiquetaDetalhe(QWidget* parent) : TF_Single_Form5(parent)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "C_Form5.h"
-#include "translated_query_model.h"
+#include "framework/C_Form5.h"
+#include "platform/widgets/translated_query_model.h"
 #include "ui_U_ConsultaEtiquetaDetalhe.h"
 
 #include <QDateTime>

@@ -1,10 +1,10 @@
-#include "U_ConsultaEtiquetaEnderecamento.h"
+#include "label/U_ConsultaEtiquetaEnderecamento.h"
 
-#include "label_windows.h"
-#include "query.h"
-#include "query_grid.h"
-#include "query_model.h"
-#include "translated_query_model.h"
+#include "label/label_windows.h"
+#include "platform/db/query.h"
+#include "platform/widgets/query_grid.h"
+#include "platform/widgets/query_model.h"
+#include "platform/widgets/translated_query_model.h"
 
 TF_ConsultaEtiquetaEnderecamento::TF_ConsultaEtiquetaEnderecamento(QWidget* parent) : TF_Single_Form5(parent)
 {

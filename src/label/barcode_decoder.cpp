@@ -1,7 +1,7 @@
-#include "barcode_decoder.h"
+#include "label/barcode_decoder.h"
 
-#include "label_lookup.h"
-#include "query.h"
+#include "label/label_lookup.h"
+#include "platform/db/query.h"
 
 namespace vorna::label {
 

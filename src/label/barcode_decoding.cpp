@@ -1,9 +1,9 @@
 // The text side of barcode reads, without the database: trimming a read and decoding it against
 // layout items already loaded. Kept apart so that it can be built and exercised on its own.
 
-#include "barcode_decoder.h"
-#include "label_lookup.h"
-#include "trim.h"
+#include "label/barcode_decoder.h"
+#include "label/label_lookup.h"
+#include "platform/text/trim.h"
 
 #include <QtNumeric>
 #include <limits>

@@ -1,9 +1,9 @@
-#include "entry_point.h"
+#include "label/entry_point.h"
 
-#include "U_ConsultaEtiqueta.h"
-#include "U_VORNA.h"
-#include "clock.h"
-#include "prompt.h"
+#include "label/U_ConsultaEtiqueta.h"
+#include "platform/app/clock.h"
+#include "platform/app/prompt.h"
+#include "session/U_VORNA.h"
 
 namespace vorna::label {
 

@@ -1,9 +1,9 @@
-#include "history_card_view.h"
+#include "label/history_card_view.h"
 
-#include "application.h"
-#include "fonts.h"
-#include "label_lookup.h"
-#include "query.h"
+#include "label/label_lookup.h"
+#include "platform/app/application.h"
+#include "platform/db/query.h"
+#include "platform/widgets/fonts.h"
 
 #include <QPainter>
 #include <QScopedValueRollback>

@@ -1,7 +1,7 @@
-#include "label_lookup.h"
+#include "label/label_lookup.h"
 
-#include "module_format.h"
-#include "query.h"
+#include "platform/db/query.h"
+#include "session/module_format.h"
 
 #include <QDateTime>
 

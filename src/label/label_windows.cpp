@@ -1,11 +1,11 @@
-#include "label_windows.h"
+#include "label/label_windows.h"
 
-#include "U_ConsultaEtiquetaDetalhe.h"
-#include "U_ConsultaEtiquetaEnderecamento.h"
-#include "U_ImpressaoEtiquetasMensagem.h"
-#include "label_lookup.h"
-#include "module_format.h"
-#include "query.h"
+#include "framework/U_ImpressaoEtiquetasMensagem.h"
+#include "label/U_ConsultaEtiquetaDetalhe.h"
+#include "label/U_ConsultaEtiquetaEnderecamento.h"
+#include "label/label_lookup.h"
+#include "platform/db/query.h"
+#include "session/module_format.h"
 
 #include <QGuiApplication>
 #include <QLabel>

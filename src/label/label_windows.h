@@ -1,6 +1,6 @@
 #pragma once
 
-#include "query_model.h"
+#include "platform/widgets/query_model.h"
 
 class QLabel;
 class QWidget;

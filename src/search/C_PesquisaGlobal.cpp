@@ -1,14 +1,14 @@
-#include "C_PesquisaGlobal.h"
+#include "search/C_PesquisaGlobal.h"
 
-#include "access_keys.h"
-#include "context_menu_keys.h"
-#include "db_error.h"
-#include "modal_result.h"
-#include "prompt.h"
-#include "query.h"
-#include "query_grid.h"
-#include "query_model.h"
-#include "wait_cursor.h"
+#include "framework/modal_result.h"
+#include "platform/app/prompt.h"
+#include "platform/db/db_error.h"
+#include "platform/db/query.h"
+#include "platform/widgets/access_keys.h"
+#include "platform/widgets/query_grid.h"
+#include "platform/widgets/query_model.h"
+#include "search/context_menu_keys.h"
+#include "search/wait_cursor.h"
 
 #include <QMenu>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "search_dialog.h"
-#include "search_sql.h"
+#include "search/search_dialog.h"
+#include "search/search_sql.h"
 #include "ui_C_PesquisaGlobal.h"
 
 #include <QVariant>

@@ -1,6 +1,6 @@
-#include "C_PesquisaGlobal2.h"
+#include "search/C_PesquisaGlobal2.h"
 
-#include "access_keys.h"
+#include "platform/widgets/access_keys.h"
 
 TF_PesquisaGlobal2* F_PesquisaGlobal2 = nullptr;
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "search/word_search_dialog.h"
 #include "ui_C_PesquisaGlobal2.h"
-#include "word_search_dialog.h"
 
 // "Pesquisa ": the word-search lookup. The caller passes its statement and choices to Open;
 // the dialog wraps the statement (vorna::search::layoutLines) and filters it by the search

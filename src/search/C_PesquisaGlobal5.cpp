@@ -1,4 +1,4 @@
-#include "C_PesquisaGlobal5.h"
+#include "search/C_PesquisaGlobal5.h"
 
 TF_PesquisaGlobal5* F_PesquisaGlobal5 = nullptr;
 

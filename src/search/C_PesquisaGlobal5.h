@@ -1,7 +1,7 @@
 #pragma once
 
+#include "search/word_search_dialog.h"
 #include "ui_C_PesquisaGlobal5.h"
-#include "word_search_dialog.h"
 
 // "Pesquisa ": the word-search lookup of TF_PesquisaGlobal2 with additions: an initial order
 // column, a ROWID column left out of the column list and never shown, a search that confirms

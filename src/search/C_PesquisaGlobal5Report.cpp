@@ -1,10 +1,10 @@
-#include "C_PesquisaGlobal5Report.h"
+#include "search/C_PesquisaGlobal5Report.h"
 
-#include "context_menu_keys.h"
-#include "prompt.h"
-#include "query.h"
-#include "query_model.h"
-#include "wait_cursor.h"
+#include "platform/app/prompt.h"
+#include "platform/db/query.h"
+#include "platform/widgets/query_model.h"
+#include "search/context_menu_keys.h"
+#include "search/wait_cursor.h"
 
 #include <QAction>
 #include <QHeaderView>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "cell_painter.h"
-#include "position_model.h"
-#include "search_bar.h"
-#include "search_dialog.h"
-#include "search_sql.h"
+#include "search/cell_painter.h"
+#include "search/position_model.h"
+#include "search/search_bar.h"
+#include "search/search_dialog.h"
+#include "search/search_sql.h"
 #include "ui_C_PesquisaGlobal5Report.h"
 
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "cell_painter.h"
+#include "search/cell_painter.h"
 
-#include "search_sql.h"
+#include "search/search_sql.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
-#include "position_model.h"
+#include "search/position_model.h"
 
-#include "query.h"
-#include "query_model.h"
-#include "search_sql.h"
+#include "platform/db/query.h"
+#include "platform/widgets/query_model.h"
+#include "search/search_sql.h"
 
 namespace vorna::search {
 

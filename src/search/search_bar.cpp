@@ -1,7 +1,7 @@
-#include "search_bar.h"
+#include "search/search_bar.h"
 
-#include "application.h"
-#include "query.h"
+#include "platform/app/application.h"
+#include "platform/db/query.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

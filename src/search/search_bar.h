@@ -1,6 +1,6 @@
 #pragma once
 
-#include "search_sql.h"
+#include "search/search_sql.h"
 
 #include <functional>
 

@@ -1,10 +1,10 @@
-#include "search_dialog.h"
+#include "search/search_dialog.h"
 
-#include "access_keys.h"
-#include "context_menu_keys.h"
-#include "db_grid.h"
-#include "module_format.h"
-#include "query_grid.h"
+#include "platform/widgets/access_keys.h"
+#include "platform/widgets/db_grid.h"
+#include "platform/widgets/query_grid.h"
+#include "search/context_menu_keys.h"
+#include "session/module_format.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "C_Global_Form5.h"
-#include "application.h"
-#include "query_model.h"
+#include "framework/C_Global_Form5.h"
+#include "platform/app/application.h"
+#include "platform/widgets/query_model.h"
 
 #include <QIcon>
 

@@ -1,9 +1,9 @@
-#include "search_sql.h"
+#include "search/search_sql.h"
 
-#include "case_mapping.h"
-#include "db_error.h"
-#include "query.h"
-#include "trim.h"
+#include "platform/db/db_error.h"
+#include "platform/db/query.h"
+#include "platform/text/case_mapping.h"
+#include "platform/text/trim.h"
 
 #include <QMetaType>
 #include <QSignalBlocker>

@@ -1,12 +1,12 @@
-#include "word_search_dialog.h"
+#include "search/word_search_dialog.h"
 
-#include "context_menu_keys.h"
-#include "db_grid.h"
-#include "modal_result.h"
-#include "query.h"
-#include "query_grid.h"
-#include "query_model.h"
-#include "wait_cursor.h"
+#include "framework/modal_result.h"
+#include "platform/db/query.h"
+#include "platform/widgets/db_grid.h"
+#include "platform/widgets/query_grid.h"
+#include "platform/widgets/query_model.h"
+#include "search/context_menu_keys.h"
+#include "search/wait_cursor.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "search_bar.h"
-#include "search_dialog.h"
-#include "search_sql.h"
+#include "search/search_bar.h"
+#include "search/search_dialog.h"
+#include "search/search_sql.h"
 
 #include <QVariant>
 #include <memory>

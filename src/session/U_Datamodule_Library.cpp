@@ -1,9 +1,9 @@
-#include "U_Datamodule_Library.h"
+#include "session/U_Datamodule_Library.h"
 
-#include "db_error.h"
-#include "module_settings.h"
-#include "query.h"
-#include "session_sql.h"
+#include "platform/db/db_error.h"
+#include "platform/db/query.h"
+#include "session/module_settings.h"
+#include "session/session_sql.h"
 
 #include <QCoreApplication>
 #include <QDir>

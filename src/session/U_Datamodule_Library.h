@@ -1,11 +1,11 @@
 #pragma once
 
-#include "database.h"
-#include "dialect.h"
-#include "grid_localizer.h"
-#include "lang_dispatcher.h"
-#include "module_settings.h"
-#include "module_translations.h"
+#include "platform/db/database.h"
+#include "platform/db/dialect.h"
+#include "session/grid_localizer.h"
+#include "session/lang_dispatcher.h"
+#include "session/module_settings.h"
+#include "session/module_translations.h"
 
 #include <QObject>
 #include <QString>

@@ -1,9 +1,9 @@
-#include "U_VORNA.h"
+#include "session/U_VORNA.h"
 
-#include "query.h"
-#include "session_parameters.h"
-#include "session_sql.h"
-#include "trim.h"
+#include "platform/db/query.h"
+#include "platform/text/trim.h"
+#include "session/session_parameters.h"
+#include "session/session_sql.h"
 
 #include <QCoreApplication>
 #include <QSysInfo>

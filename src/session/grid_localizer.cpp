@@ -1,7 +1,7 @@
-#include "grid_localizer.h"
+#include "session/grid_localizer.h"
 
-#include "grid_texts.h"
-#include "ini_text.h"
+#include "platform/widgets/grid_texts.h"
+#include "session/ini_text.h"
 
 #include <QFile>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "grid_suite.h"
+#include "session/grid_suite.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "ini_text.h"
+#include "session/ini_text.h"
 
 namespace vorna::session {
 

@@ -1,4 +1,4 @@
-#include "module_format.h"
+#include "session/module_format.h"
 
 #include <QLocale>
 

@@ -1,6 +1,6 @@
-#include "module_settings.h"
+#include "session/module_settings.h"
 
-#include "ini_text.h"
+#include "session/ini_text.h"
 
 #include <QDir>
 #include <QFile>

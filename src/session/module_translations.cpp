@@ -1,4 +1,4 @@
-#include "module_translations.h"
+#include "session/module_translations.h"
 
 #include <QCoreApplication>
 #include <QEvent>

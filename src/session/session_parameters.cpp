@@ -1,4 +1,4 @@
-#include "session_parameters.h"
+#include "session/session_parameters.h"
 
 namespace vorna::session {
 

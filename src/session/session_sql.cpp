@@ -1,7 +1,7 @@
-#include "session_sql.h"
+#include "session/session_sql.h"
 
-#include "database.h"
-#include "db_error.h"
+#include "platform/db/database.h"
+#include "platform/db/db_error.h"
 
 namespace vorna::session {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dialect.h"
-#include "query.h"
+#include "platform/db/dialect.h"
+#include "platform/db/query.h"
 
 #include <functional>
 

@@ -1,8 +1,8 @@
 // Loading a workstation's device settings from the plant database.
 
-#include "Rotinas.h"
-#include "db_error.h"
-#include "test_plant.h"
+#include "devices/Rotinas.h"
+#include "platform/db/db_error.h"
+#include "support/test_plant.h"
 
 #include <QtTest>
 #include <memory>

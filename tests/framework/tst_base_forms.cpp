@@ -1,8 +1,8 @@
-#include "C_Form5.h"
-#include "application.h"
-#include "db_grid.h"
-#include "modal_answerer.h"
-#include "suite_grid.h"
+#include "framework/C_Form5.h"
+#include "platform/app/application.h"
+#include "platform/widgets/db_grid.h"
+#include "platform/widgets/suite_grid.h"
+#include "support/modal_answerer.h"
 
 #include <QLineEdit>
 #include <QMenu>

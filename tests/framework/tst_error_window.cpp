@@ -5,16 +5,16 @@
 // technical information on the clipboard and masked passwords. Every modal window is answered
 // by the test.
 
-#include "U_Erro.h"
-#include "U_ProcessarContabilizacaoInconsistencia.h"
-#include "application.h"
-#include "db_error.h"
-#include "fault_plan.h"
-#include "modal_answerer.h"
-#include "modal_result.h"
-#include "module_format.h"
-#include "query.h"
-#include "test_plant.h"
+#include "framework/U_Erro.h"
+#include "framework/U_ProcessarContabilizacaoInconsistencia.h"
+#include "framework/modal_result.h"
+#include "platform/app/application.h"
+#include "platform/db/db_error.h"
+#include "platform/db/fault_plan.h"
+#include "platform/db/query.h"
+#include "session/module_format.h"
+#include "support/modal_answerer.h"
+#include "support/test_plant.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -2,15 +2,15 @@
 // rows, order and footer, the header texts from the session, and the printed report read back
 // from its PDF.
 
-#include "U_ProcessarContabilizacaoInconsistencia.h"
-#include "U_VORNA.h"
-#include "clock.h"
-#include "database.h"
-#include "dialect.h"
-#include "grid_localizer.h"
-#include "modal_answerer.h"
-#include "module_format.h"
-#include "test_plant.h"
+#include "framework/U_ProcessarContabilizacaoInconsistencia.h"
+#include "platform/app/clock.h"
+#include "platform/db/database.h"
+#include "platform/db/dialect.h"
+#include "session/U_VORNA.h"
+#include "session/grid_localizer.h"
+#include "session/module_format.h"
+#include "support/modal_answerer.h"
+#include "support/test_plant.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>

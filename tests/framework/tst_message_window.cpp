@@ -1,8 +1,8 @@
-#include "U_ImpressaoEtiquetasMensagem.h"
-#include "modal_answerer.h"
-#include "modal_result.h"
-#include "recording_output.h"
-#include "sound_player.h"
+#include "framework/U_ImpressaoEtiquetasMensagem.h"
+#include "framework/modal_result.h"
+#include "platform/sound/recording_output.h"
+#include "platform/sound/sound_player.h"
+#include "support/modal_answerer.h"
 
 #include <QPointer>
 #include <QTemporaryDir>

@@ -8,9 +8,9 @@
 //
 //   module_cycles_helper [--load-only] [cycles]
 
-#include "vorna_label.h"
+#include "host/vorna_label.h"
 
-#include "test_plant.h"
+#include "support/test_plant.h"
 
 #include <QAbstractButton>
 #include <QApplication>

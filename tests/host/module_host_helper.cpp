@@ -6,11 +6,11 @@
 // the host's alone), whether the library is still loaded after dlclose, and whether the host's
 // own connection still works then. The module's other failures go to stderr with status 1.
 
-#include "vorna_label.h"
+#include "host/vorna_label.h"
 
-#include "db_error.h"
-#include "query.h"
-#include "test_plant.h"
+#include "platform/db/db_error.h"
+#include "platform/db/query.h"
+#include "support/test_plant.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -3,22 +3,22 @@
 // connection, parameters and language, and LibExit frees everything in the same order while the
 // host's connection stays open.
 
-#include "label_module.h"
+#include "host/label_module.h"
 
-#include "C_PesquisaGlobal.h"
-#include "C_PesquisaGlobal2.h"
-#include "C_PesquisaGlobal5.h"
-#include "C_PesquisaGlobal5Report.h"
-#include "U_Datamodule_Library.h"
-#include "U_Erro.h"
-#include "U_VORNA.h"
-#include "application.h"
-#include "db_error.h"
-#include "grid_suite.h"
-#include "host_session.h"
-#include "modal_answerer.h"
-#include "module_format.h"
-#include "test_plant.h"
+#include "framework/U_Erro.h"
+#include "host/host_session.h"
+#include "platform/app/application.h"
+#include "platform/db/db_error.h"
+#include "search/C_PesquisaGlobal.h"
+#include "search/C_PesquisaGlobal2.h"
+#include "search/C_PesquisaGlobal5.h"
+#include "search/C_PesquisaGlobal5Report.h"
+#include "session/U_Datamodule_Library.h"
+#include "session/U_VORNA.h"
+#include "session/grid_suite.h"
+#include "session/module_format.h"
+#include "support/modal_answerer.h"
+#include "support/test_plant.h"
 
 #include <QApplication>
 #include <QCoreApplication>

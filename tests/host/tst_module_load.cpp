@@ -3,11 +3,11 @@
 // reaching the host as text; the refusal to unload before LibExit; a host whose application object cannot
 // show windows; and the host program itself.
 
-#include "vorna_label.h"
+#include "host/vorna_label.h"
 
-#include "modal_answerer.h"
-#include "test_plant.h"
-#include "tool_run.h"
+#include "support/modal_answerer.h"
+#include "support/test_plant.h"
+#include "support/tool_run.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -11,17 +11,17 @@
 // Root only: the test process takes a network of its own first thing, so that the packets it
 // drops are its own server's, and no other test's or program's.
 
-#include "label_module.h"
+#include "host/label_module.h"
 
-#include "C_PesquisaGlobal2.h"
-#include "U_ConsultaEtiqueta.h"
-#include "U_Erro.h"
-#include "entry_point.h"
-#include "host_session.h"
-#include "modal_answerer.h"
-#include "own_server.h"
-#include "query.h"
-#include "test_plant.h"
+#include "framework/U_Erro.h"
+#include "host/host_session.h"
+#include "label/U_ConsultaEtiqueta.h"
+#include "label/entry_point.h"
+#include "platform/db/query.h"
+#include "search/C_PesquisaGlobal2.h"
+#include "support/modal_answerer.h"
+#include "support/own_server.h"
+#include "support/test_plant.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -4,17 +4,17 @@
 // costs the operator one error window per read in between, and nothing once it is back: the
 // host's connection is made again with its session as the host set it up.
 
-#include "label_module.h"
+#include "host/label_module.h"
 
-#include "U_ConsultaEtiqueta.h"
-#include "U_Datamodule_Library.h"
-#include "application.h"
-#include "host_session.h"
-#include "modal_answerer.h"
-#include "module_settings.h"
-#include "own_server.h"
-#include "query.h"
-#include "test_plant.h"
+#include "host/host_session.h"
+#include "label/U_ConsultaEtiqueta.h"
+#include "platform/app/application.h"
+#include "platform/db/query.h"
+#include "session/U_Datamodule_Library.h"
+#include "session/module_settings.h"
+#include "support/modal_answerer.h"
+#include "support/own_server.h"
+#include "support/test_plant.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,15 +4,15 @@
 // the label screen's error window in either run. The technical message keeps the server's own
 // words, in its language: that is how the test knows it really ran in that language.
 
-#include "label_module.h"
+#include "host/label_module.h"
 
-#include "U_ConsultaEtiqueta.h"
-#include "U_Erro.h"
-#include "host_session.h"
-#include "modal_answerer.h"
-#include "own_server.h"
-#include "query.h"
-#include "test_plant.h"
+#include "framework/U_Erro.h"
+#include "host/host_session.h"
+#include "label/U_ConsultaEtiqueta.h"
+#include "platform/db/query.h"
+#include "support/modal_answerer.h"
+#include "support/own_server.h"
+#include "support/test_plant.h"
 
 #include <QApplication>
 #include <QDir>

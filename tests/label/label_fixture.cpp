@@ -1,7 +1,7 @@
-#include "label_fixture.h"
+#include "label/label_fixture.h"
 
-#include "plantdb.h"
-#include "query.h"
+#include "plantdb/plantdb.h"
+#include "platform/db/query.h"
 
 namespace labeltest {
 

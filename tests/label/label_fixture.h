@@ -1,6 +1,6 @@
 #pragma once
 
-#include "test_plant.h"
+#include "support/test_plant.h"
 
 #include <QString>
 #include <QStringList>

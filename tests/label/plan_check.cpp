@@ -1,8 +1,8 @@
-#include "plan_check.h"
+#include "label/plan_check.h"
 
-#include "connection.h"
-#include "query.h"
-#include "sql_text.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/db/sql_text.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -2,9 +2,9 @@
 // the company's plant code lengthens it, and the account of it the decoder gives (layout and
 // items used); each case on a plant holding only its own layouts.
 
-#include "barcode_decoder.h"
-#include "query.h"
-#include "test_plant.h"
+#include "label/barcode_decoder.h"
+#include "platform/db/query.h"
+#include "support/test_plant.h"
 
 #include <QtTest>
 #include <limits>

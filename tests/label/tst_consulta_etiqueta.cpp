@@ -1,22 +1,22 @@
 // The label query screen on the demo plant: reader set-up, keyboard reads and their messages,
 // status colours, numbers, the address link, F9, consult mode, and the entry point with its clock check.
 
-#include "U_ConsultaEtiqueta.h"
-#include "U_ImpressaoEtiquetasMensagem.h"
-#include "U_VORNA.h"
-#include "com_port.h"
-#include "data_packet.h"
-#include "entry_point.h"
-#include "idle_cpu.h"
-#include "pty_pair.h"
-#include "query.h"
-#include "recording_output.h"
-#include "sound_player.h"
-#include "test_plant.h"
+#include "framework/U_ImpressaoEtiquetasMensagem.h"
+#include "label/U_ConsultaEtiqueta.h"
+#include "label/entry_point.h"
+#include "platform/db/query.h"
+#include "platform/serial/com_port.h"
+#include "platform/serial/data_packet.h"
+#include "platform/sound/recording_output.h"
+#include "platform/sound/sound_player.h"
+#include "session/U_VORNA.h"
+#include "support/idle_cpu.h"
+#include "support/pty_pair.h"
+#include "support/test_plant.h"
 
-#include "application.h"
-#include "clock.h"
-#include "modal_answerer.h"
+#include "platform/app/application.h"
+#include "platform/app/clock.h"
+#include "support/modal_answerer.h"
 
 #include <QApplication>
 #include <QSignalSpy>

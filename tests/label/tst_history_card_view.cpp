@@ -1,12 +1,12 @@
 // The history cards on screen: size and number of visible cards, what a card paints, and the
 // current card following the history query's current row and the other way round.
 
-#include "fonts.h"
-#include "history_card_view.h"
-#include "label_fixture.h"
-#include "label_lookup.h"
-#include "query.h"
-#include "test_plant.h"
+#include "label/history_card_view.h"
+#include "label/label_fixture.h"
+#include "label/label_lookup.h"
+#include "platform/db/query.h"
+#include "platform/widgets/fonts.h"
+#include "support/test_plant.h"
 
 #include <QAbstractItemModelTester>
 #include <QPainter>

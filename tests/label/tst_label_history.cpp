@@ -1,10 +1,10 @@
 // The label's operation history: each of the fifteen sources with its texts letter for
 // letter, the numbering and order of the cards, and the grouping of identical rows.
 
-#include "label_fixture.h"
-#include "label_lookup.h"
-#include "query.h"
-#include "test_plant.h"
+#include "label/label_fixture.h"
+#include "label/label_lookup.h"
+#include "platform/db/query.h"
+#include "support/test_plant.h"
 
 #include <QtTest>
 

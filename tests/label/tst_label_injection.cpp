@@ -5,18 +5,18 @@
 // word has, whose box number is the whole read, so that every word is what the lookup binds. No
 // label shows, the operator gets the documented message, and no table of the plant changes.
 
-#include "U_ConsultaEtiqueta.h"
-#include "entry_point.h"
-#include "hostile_words.h"
-#include "modal_answerer.h"
-#include "plant_checksum.h"
-#include "query.h"
-#include "recording_output.h"
-#include "test_plant.h"
-#include "trim.h"
+#include "label/U_ConsultaEtiqueta.h"
+#include "label/entry_point.h"
+#include "platform/db/query.h"
+#include "platform/sound/recording_output.h"
+#include "platform/text/trim.h"
+#include "support/hostile_words.h"
+#include "support/modal_answerer.h"
+#include "support/plant_checksum.h"
+#include "support/test_plant.h"
 
-#include "application.h"
-#include "clock.h"
+#include "platform/app/application.h"
+#include "platform/app/clock.h"
 
 #include <QApplication>
 #include <QSet>

@@ -1,10 +1,10 @@
 // The label lookup: which label rows a box number finds, in which order, and what each of
 // the 44 columns holds; plus the helpers that trim box numbers and format weights.
 
-#include "label_fixture.h"
-#include "label_lookup.h"
-#include "query.h"
-#include "test_plant.h"
+#include "label/label_fixture.h"
+#include "label/label_lookup.h"
+#include "platform/db/query.h"
+#include "support/test_plant.h"
 
 #include <QtTest>
 

@@ -2,12 +2,12 @@
 // with a few thousand labels and their history, neither statement may read a label, history
 // or movement table from end to end.
 
-#include "label_fixture.h"
-#include "label_lookup.h"
-#include "plan_check.h"
-#include "plantdb.h"
-#include "query.h"
-#include "test_plant.h"
+#include "label/label_fixture.h"
+#include "label/label_lookup.h"
+#include "label/plan_check.h"
+#include "plantdb/plantdb.h"
+#include "platform/db/query.h"
+#include "support/test_plant.h"
 
 #include <QtTest>
 

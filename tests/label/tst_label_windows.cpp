@@ -2,17 +2,17 @@
 // label query screen drives them: through its four handlers, on real widgets, with every modal
 // window answered by the test.
 
-#include "U_ConsultaEtiquetaDetalhe.h"
-#include "U_ConsultaEtiquetaEnderecamento.h"
-#include "U_ImpressaoEtiquetasMensagem.h"
-#include "db_error.h"
-#include "grid_localizer.h"
-#include "label_windows.h"
-#include "modal_answerer.h"
-#include "plantdb.h"
-#include "query.h"
-#include "recording_output.h"
-#include "test_plant.h"
+#include "framework/U_ImpressaoEtiquetasMensagem.h"
+#include "label/U_ConsultaEtiquetaDetalhe.h"
+#include "label/U_ConsultaEtiquetaEnderecamento.h"
+#include "label/label_windows.h"
+#include "plantdb/plantdb.h"
+#include "platform/db/db_error.h"
+#include "platform/db/query.h"
+#include "platform/sound/recording_output.h"
+#include "session/grid_localizer.h"
+#include "support/modal_answerer.h"
+#include "support/test_plant.h"
 
 #include <QHeaderView>
 #include <QLabel>

@@ -2,11 +2,11 @@
 // on a plant with thousands of labels, weighings, quarters and movements, neither may read a
 // table that grows with production from end to end.
 
-#include "label_windows.h"
-#include "plan_check.h"
-#include "plantdb.h"
-#include "query.h"
-#include "test_plant.h"
+#include "label/label_windows.h"
+#include "label/plan_check.h"
+#include "plantdb/plantdb.h"
+#include "platform/db/query.h"
+#include "support/test_plant.h"
 
 #include <QRegularExpression>
 #include <QtTest>

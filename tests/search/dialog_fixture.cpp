@@ -1,6 +1,6 @@
-#include "dialog_fixture.h"
+#include "search/dialog_fixture.h"
 
-#include "application.h"
+#include "platform/app/application.h"
 
 #include <QHeaderView>
 #include <QTableView>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "database.h"
-#include "test_plant.h"
+#include "platform/db/database.h"
+#include "support/test_plant.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,7 +2,7 @@
 // control's menu first, then each parent's up to the window; disabled items pass the key on.
 // Plain widgets, headless.
 
-#include "context_menu_keys.h"
+#include "search/context_menu_keys.h"
 
 #include <QAction>
 #include <QApplication>

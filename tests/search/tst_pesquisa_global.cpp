@@ -2,16 +2,16 @@
 // the word's parameter by mode, the keys, the confirmed row, the re-sort by column titles and
 // the failures. Every use is driven from inside its modal wait.
 
-#include "C_PesquisaGlobal.h"
-#include "context_menu_keys.h"
-#include "db_grid.h"
-#include "dialog_fixture.h"
-#include "fault_plan.h"
-#include "modal_answerer.h"
-#include "query.h"
-#include "query_model.h"
-#include "search_sql.h"
-#include "test_plant.h"
+#include "platform/db/fault_plan.h"
+#include "platform/db/query.h"
+#include "platform/widgets/db_grid.h"
+#include "platform/widgets/query_model.h"
+#include "search/C_PesquisaGlobal.h"
+#include "search/context_menu_keys.h"
+#include "search/dialog_fixture.h"
+#include "search/search_sql.h"
+#include "support/modal_answerer.h"
+#include "support/test_plant.h"
 
 #include <QHeaderView>
 #include <QMenu>

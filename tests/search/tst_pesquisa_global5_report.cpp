@@ -6,15 +6,15 @@
 // The demo plant plus a small table of its own with a SEL column and an active flag, so that a
 // tick written back anywhere would show in the table.
 
-#include "C_PesquisaGlobal5Report.h"
-#include "context_menu_keys.h"
-#include "dialog_fixture.h"
-#include "modal_answerer.h"
-#include "modal_result.h"
-#include "query.h"
-#include "query_model.h"
-#include "suite_grid.h"
-#include "test_plant.h"
+#include "framework/modal_result.h"
+#include "platform/db/query.h"
+#include "platform/widgets/query_model.h"
+#include "platform/widgets/suite_grid.h"
+#include "search/C_PesquisaGlobal5Report.h"
+#include "search/context_menu_keys.h"
+#include "search/dialog_fixture.h"
+#include "support/modal_answerer.h"
+#include "support/test_plant.h"
 
 #include <QCheckBox>
 #include <QComboBox>

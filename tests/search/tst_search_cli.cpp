@@ -6,8 +6,8 @@
 // bad arguments and keys naming what the dialog lacks with their exit statuses, and the examples
 // of --help run as they are.
 
-#include "test_plant.h"
-#include "tool_run.h"
+#include "support/test_plant.h"
+#include "support/tool_run.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -4,18 +4,18 @@
 // statement is the one a plain word gives, the list holds exactly the products whose description
 // the value matches, no failure reaches the error window and no table of the plant changes.
 
-#include "C_PesquisaGlobal.h"
-#include "C_PesquisaGlobal2.h"
-#include "C_PesquisaGlobal5.h"
-#include "C_PesquisaGlobal5Report.h"
-#include "dialog_fixture.h"
-#include "hostile_words.h"
-#include "modal_answerer.h"
-#include "plant_checksum.h"
-#include "query.h"
-#include "search_sql.h"
-#include "test_plant.h"
-#include "trim.h"
+#include "platform/db/query.h"
+#include "platform/text/trim.h"
+#include "search/C_PesquisaGlobal.h"
+#include "search/C_PesquisaGlobal2.h"
+#include "search/C_PesquisaGlobal5.h"
+#include "search/C_PesquisaGlobal5Report.h"
+#include "search/dialog_fixture.h"
+#include "search/search_sql.h"
+#include "support/hostile_words.h"
+#include "support/modal_answerer.h"
+#include "support/plant_checksum.h"
+#include "support/test_plant.h"
 
 #include <QLineEdit>
 #include <QRegularExpression>

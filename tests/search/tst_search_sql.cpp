@@ -3,9 +3,9 @@
 // multi-selection lookup's layout, situation line and grid positions, and the caller errors.
 // Expected texts are written out letter for letter.
 
-#include "dialect.h"
-#include "query.h"
-#include "search_sql.h"
+#include "platform/db/dialect.h"
+#include "platform/db/query.h"
+#include "search/search_sql.h"
 
 #include <QtTest>
 #include <functional>

@@ -5,11 +5,11 @@
 // hold LIKE wildcards and a quote, inserted out of code order so that an unordered list and a
 // sorted one differ.
 
-#include "database.h"
-#include "db_error.h"
-#include "query.h"
-#include "search_sql.h"
-#include "test_plant.h"
+#include "platform/db/database.h"
+#include "platform/db/db_error.h"
+#include "platform/db/query.h"
+#include "search/search_sql.h"
+#include "support/test_plant.h"
 
 #include <QtTest>
 #include <algorithm>

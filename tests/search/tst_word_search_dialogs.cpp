@@ -3,18 +3,18 @@
 // control, the match count rule, ROWID, number columns and the failures. Every use is driven
 // from inside its modal wait.
 
-#include "C_PesquisaGlobal2.h"
-#include "C_PesquisaGlobal5.h"
-#include "context_menu_keys.h"
-#include "db_error.h"
-#include "db_grid.h"
-#include "dialog_fixture.h"
-#include "modal_answerer.h"
-#include "modal_result.h"
-#include "query.h"
-#include "query_model.h"
-#include "search_sql.h"
-#include "test_plant.h"
+#include "framework/modal_result.h"
+#include "platform/db/db_error.h"
+#include "platform/db/query.h"
+#include "platform/widgets/db_grid.h"
+#include "platform/widgets/query_model.h"
+#include "search/C_PesquisaGlobal2.h"
+#include "search/C_PesquisaGlobal5.h"
+#include "search/context_menu_keys.h"
+#include "search/dialog_fixture.h"
+#include "search/search_sql.h"
+#include "support/modal_answerer.h"
+#include "support/test_plant.h"
 
 #include <QComboBox>
 #include <QHeaderView>

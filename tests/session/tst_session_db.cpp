@@ -2,13 +2,13 @@
 // current company, server clock, the host's session rows, and a connection of the data
 // module's own with its three after-connect statements, keeping no password once made.
 
-#include "U_Datamodule_Library.h"
-#include "U_VORNA.h"
-#include "db_error.h"
-#include "fault_plan.h"
-#include "query.h"
-#include "scoped_env.h"
-#include "test_plant.h"
+#include "platform/db/db_error.h"
+#include "platform/db/fault_plan.h"
+#include "platform/db/query.h"
+#include "session/U_Datamodule_Library.h"
+#include "session/U_VORNA.h"
+#include "support/scoped_env.h"
+#include "support/test_plant.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,16 +2,16 @@
 // settings, the design-time parameter list, role password checks, the grid translation file,
 // Qt's own translations, the language dispatcher, the date and number formats and the grid suite.
 
-#include "U_Datamodule_Library.h"
-#include "U_VORNA.h"
-#include "database.h"
-#include "db_error.h"
-#include "grid_suite.h"
-#include "module_format.h"
-#include "module_settings.h"
-#include "scoped_env.h"
-#include "session_parameters.h"
-#include "suite_grid.h"
+#include "platform/db/database.h"
+#include "platform/db/db_error.h"
+#include "platform/widgets/suite_grid.h"
+#include "session/U_Datamodule_Library.h"
+#include "session/U_VORNA.h"
+#include "session/grid_suite.h"
+#include "session/module_format.h"
+#include "session/module_settings.h"
+#include "session/session_parameters.h"
+#include "support/scoped_env.h"
 
 #include <QCoreApplication>
 #include <QDir>

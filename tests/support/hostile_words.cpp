@@ -1,4 +1,4 @@
-#include "hostile_words.h"
+#include "support/hostile_words.h"
 
 #include <QLineEdit>
 #include <QtTest>

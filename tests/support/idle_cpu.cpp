@@ -1,4 +1,4 @@
-#include "idle_cpu.h"
+#include "support/idle_cpu.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "prompt.h"
+#include "platform/app/prompt.h"
 
 #include <QList>
 #include <QObject>

@@ -1,6 +1,6 @@
-#include "own_server.h"
+#include "support/own_server.h"
 
-#include "scoped_env.h"
+#include "support/scoped_env.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "location.h"
-#include "test_plant.h"
+#include "platform/db/location.h"
+#include "support/test_plant.h"
 
 #include <QSet>
 #include <QString>

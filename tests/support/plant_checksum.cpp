@@ -1,7 +1,7 @@
-#include "plant_checksum.h"
+#include "support/plant_checksum.h"
 
-#include "plantdb.h"
-#include "test_plant.h"
+#include "plantdb/plantdb.h"
+#include "support/test_plant.h"
 
 #include <QCryptographicHash>
 #include <algorithm>

@@ -1,7 +1,7 @@
-#include "test_plant.h"
+#include "support/test_plant.h"
 
-#include "query.h"
-#include "routines.h"
+#include "platform/db/query.h"
+#include "sqlite/routines.h"
 
 #include <QDateTime>
 #include <QUuid>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "database.h"
-#include "db_error.h"
-#include "plantdb.h"
+#include "plantdb/plantdb.h"
+#include "platform/db/database.h"
+#include "platform/db/db_error.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "application.h"
+#include "platform/app/application.h"
 
-#include "prompt.h"
+#include "platform/app/prompt.h"
 
 #include <QApplication>
 

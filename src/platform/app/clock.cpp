@@ -1,4 +1,4 @@
-#include "clock.h"
+#include "platform/app/clock.h"
 
 namespace vorna::app {
 

@@ -1,4 +1,4 @@
-#include "prompt.h"
+#include "platform/app/prompt.h"
 
 #include <QFileDialog>
 #include <QMessageBox>

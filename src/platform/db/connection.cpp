@@ -1,10 +1,10 @@
-#include "connection.h"
+#include "platform/db/connection.h"
 
-#include "db_error.h"
-#include "fault_plan.h"
-#include "link.h"
-#include "link_plugins.h"
-#include "sqlite_link.h"
+#include "platform/db/db_error.h"
+#include "platform/db/fault_plan.h"
+#include "platform/db/link.h"
+#include "platform/db/link_plugins.h"
+#include "platform/db/sqlite_link.h"
 
 #include <QMutex>
 #include <QSet>

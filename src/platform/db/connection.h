@@ -1,8 +1,8 @@
 #pragma once
 
-#include "dialect.h"
-#include "result_set.h"
-#include "vornadb_export.h"
+#include "platform/db/dialect.h"
+#include "platform/db/result_set.h"
+#include "platform/db/vornadb_export.h"
 
 #include <QString>
 #include <QStringList>

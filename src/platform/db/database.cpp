@@ -1,7 +1,7 @@
-#include "database.h"
+#include "platform/db/database.h"
 
-#include "db_error.h"
-#include "query.h"
+#include "platform/db/db_error.h"
+#include "platform/db/query.h"
 
 #include <QHash>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "connection.h"
-#include "vornadb_export.h"
+#include "platform/db/connection.h"
+#include "platform/db/vornadb_export.h"
 
 #include <QObject>
 #include <QPointer>

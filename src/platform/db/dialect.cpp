@@ -1,7 +1,7 @@
-#include "dialect.h"
+#include "platform/db/dialect.h"
 
-#include "db_error.h"
-#include "dialect_fragments.h"
+#include "platform/db/db_error.h"
+#include "platform/db/dialect_fragments.h"
 
 #include <QMetaType>
 #include <QRegularExpression>

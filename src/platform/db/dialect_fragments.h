@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialect.h"
+#include "platform/db/dialect.h"
 
 namespace vorna::db {
 

@@ -1,4 +1,4 @@
-#include "dialect_fragments.h"
+#include "platform/db/dialect_fragments.h"
 
 namespace vorna::db {
 

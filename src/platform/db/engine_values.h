@@ -3,8 +3,8 @@
 // Values on their way to and from an engine's client, shared by the links. Inline, so that the
 // PostgreSQL plug-in uses it without adding to the layer's exported interface.
 
-#include "dialect.h"
-#include "stored_date.h"
+#include "platform/db/dialect.h"
+#include "platform/db/stored_date.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,7 +1,7 @@
-#include "fault_plan.h"
+#include "platform/db/fault_plan.h"
 
-#include "connection.h"
-#include "db_error.h"
+#include "platform/db/connection.h"
+#include "platform/db/db_error.h"
 
 #include <stdexcept>
 

@@ -7,8 +7,8 @@
 // stream rule) stays in Connection. Internal to the layer and its plug-in: nothing outside
 // includes it.
 
-#include "dialect.h"
-#include "result_set.h"
+#include "platform/db/dialect.h"
+#include "platform/db/result_set.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "link_plugins.h"
+#include "platform/db/link_plugins.h"
 
-#include "db_error.h"
+#include "platform/db/db_error.h"
 
 #include <QDir>
 #include <QFile>

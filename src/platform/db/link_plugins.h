@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link.h"
+#include "platform/db/link.h"
 
 namespace vorna::db {
 

@@ -1,4 +1,4 @@
-#include "location.h"
+#include "platform/db/location.h"
 
 #include <QRegularExpression>
 

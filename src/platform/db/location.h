@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dialect.h"
-#include "vornadb_export.h"
+#include "platform/db/dialect.h"
+#include "platform/db/vornadb_export.h"
 
 #include <QString>
 #include <QStringList>

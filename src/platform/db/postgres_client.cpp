@@ -1,8 +1,8 @@
-#include "postgres_client.h"
+#include "platform/db/postgres_client.h"
 
-#include "engine_values.h"
-#include "result_set.h"
-#include "wait_notice.h"
+#include "platform/db/engine_values.h"
+#include "platform/db/result_set.h"
+#include "platform/db/wait_notice.h"
 
 #include <QByteArray>
 #include <QDate>

@@ -6,7 +6,7 @@
 // Nothing here handles events while it waits: the station's statements run on its GUI thread,
 // and a scan, a timer or a click must not run in the middle of one.
 
-#include "db_error.h"
+#include "platform/db/db_error.h"
 
 #include <QElapsedTimer>
 #include <QString>

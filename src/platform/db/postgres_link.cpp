@@ -6,13 +6,13 @@
 // does, the station waits no longer; at the deadline the link is closed and reported lost, and
 // the connection makes it again for its next statement.
 
-#include "link.h"
+#include "platform/db/link.h"
 
-#include "db_error.h"
-#include "engine_values.h"
-#include "postgres_client.h"
-#include "sql_text.h"
-#include "statement_cache.h"
+#include "platform/db/db_error.h"
+#include "platform/db/engine_values.h"
+#include "platform/db/postgres_client.h"
+#include "platform/db/sql_text.h"
+#include "platform/db/statement_cache.h"
 
 #include <QByteArray>
 #include <chrono>

@@ -8,12 +8,12 @@
 // ORA-03113, ORA-03114, ORA-03135 and the network's ORA-12xxx on Oracle; an SQLSTATE of class
 // 08 (connection exception), or 57P0x from a PostgreSQL server ending the session, on ODBC.
 
-#include "link.h"
+#include "platform/db/link.h"
 
-#include "db_error.h"
-#include "engine_values.h"
-#include "sql_text.h"
-#include "statement_cache.h"
+#include "platform/db/db_error.h"
+#include "platform/db/engine_values.h"
+#include "platform/db/sql_text.h"
+#include "platform/db/statement_cache.h"
 
 #include <QSet>
 #include <QSqlDatabase>

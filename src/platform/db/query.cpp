@@ -1,9 +1,9 @@
-#include "query.h"
+#include "platform/db/query.h"
 
-#include "database.h"
-#include "db_error.h"
-#include "sql_text.h"
-#include "stored_date.h"
+#include "platform/db/database.h"
+#include "platform/db/db_error.h"
+#include "platform/db/sql_text.h"
+#include "platform/db/stored_date.h"
 
 #include <QFile>
 #include <QLocale>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "connection.h"
-#include "sql_text.h"
-#include "vornadb_export.h"
+#include "platform/db/connection.h"
+#include "platform/db/sql_text.h"
+#include "platform/db/vornadb_export.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "result_set.h"
+#include "platform/db/result_set.h"
 
 namespace vorna::db {
 

@@ -1,4 +1,4 @@
-#include "sql_text.h"
+#include "platform/db/sql_text.h"
 
 namespace vorna::db {
 

@@ -1,7 +1,7 @@
-#include "sqlite_functions.h"
+#include "platform/db/sqlite_functions.h"
 
-#include "case_mapping.h"
-#include "sqlite_values.h"
+#include "platform/db/sqlite_values.h"
+#include "platform/text/case_mapping.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
-#include "sqlite_link.h"
+#include "platform/db/sqlite_link.h"
 
-#include "db_error.h"
-#include "engine_values.h"
-#include "sqlite_functions.h"
-#include "statement_cache.h"
+#include "platform/db/db_error.h"
+#include "platform/db/engine_values.h"
+#include "platform/db/sqlite_functions.h"
+#include "platform/db/statement_cache.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "stored_date.h"
+#include "platform/db/stored_date.h"
 
 namespace vorna::db {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vornadb_export.h"
+#include "platform/db/vornadb_export.h"
 
 #include <QDate>
 #include <QDateTime>

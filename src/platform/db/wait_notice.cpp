@@ -1,4 +1,4 @@
-#include "wait_notice.h"
+#include "platform/db/wait_notice.h"
 
 #include <atomic>
 

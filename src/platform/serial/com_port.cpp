@@ -1,6 +1,6 @@
-#include "com_port.h"
+#include "platform/serial/com_port.h"
 
-#include "ini_file.h"
+#include "platform/serial/ini_file.h"
 
 #include <QEvent>
 #include <QSocketNotifier>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "port_settings.h"
+#include "platform/serial/port_settings.h"
 
 #include <QObject>
 #include <QSerialPort>

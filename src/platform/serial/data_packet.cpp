@@ -1,6 +1,6 @@
-#include "data_packet.h"
+#include "platform/serial/data_packet.h"
 
-#include "com_port.h"
+#include "platform/serial/com_port.h"
 
 namespace vorna::serial {
 

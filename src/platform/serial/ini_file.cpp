@@ -1,4 +1,4 @@
-#include "ini_file.h"
+#include "platform/serial/ini_file.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "port_settings.h"
+#include "platform/serial/port_settings.h"
 
-#include "ini_file.h"
+#include "platform/serial/ini_file.h"
 
 #include <array>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "recording_output.h"
+#include "platform/sound/recording_output.h"
 
 #include <QDataStream>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "sound_output.h"
+#include "platform/sound/sound_output.h"
 
-#include "speakers_plugin.h"
+#include "platform/sound/speakers_plugin.h"
 
 #include <QApplication>
 #include <QDir>

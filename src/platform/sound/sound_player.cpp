@@ -1,6 +1,6 @@
-#include "sound_player.h"
+#include "platform/sound/sound_player.h"
 
-#include "sound_output.h"
+#include "platform/sound/sound_output.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
-#include "speakers_plugin.h"
+#include "platform/sound/speakers_plugin.h"
 
-#include "sound_output.h"
+#include "platform/sound/sound_output.h"
 
 #include <QAudioDevice>
 #include <QAudioSink>

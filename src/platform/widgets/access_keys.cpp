@@ -1,4 +1,4 @@
-#include "access_keys.h"
+#include "platform/widgets/access_keys.h"
 
 #include <QAbstractButton>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "db_grid.h"
+#include "platform/widgets/db_grid.h"
 
 namespace vorna::widgets {
 

@@ -1,4 +1,4 @@
-#include "fonts.h"
+#include "platform/widgets/fonts.h"
 
 #include <QFont>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "grid_texts.h"
+#include "platform/widgets/grid_texts.h"
 
 #include <algorithm>
 

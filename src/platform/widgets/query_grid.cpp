@@ -1,8 +1,8 @@
-#include "query_grid.h"
+#include "platform/widgets/query_grid.h"
 
-#include "db_grid.h"
-#include "query.h"
-#include "query_model.h"
+#include "platform/db/query.h"
+#include "platform/widgets/db_grid.h"
+#include "platform/widgets/query_model.h"
 
 #include <QEvent>
 #include <QHeaderView>

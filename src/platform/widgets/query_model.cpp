@@ -1,6 +1,6 @@
-#include "query_model.h"
+#include "platform/widgets/query_model.h"
 
-#include "query.h"
+#include "platform/db/query.h"
 
 #include <QDateTime>
 #include <QScopedValueRollback>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "query.h"
+#include "platform/db/query.h"
 
 #include <QAbstractTableModel>
 #include <QDate>

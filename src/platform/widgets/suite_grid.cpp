@@ -1,6 +1,6 @@
-#include "suite_grid.h"
+#include "platform/widgets/suite_grid.h"
 
-#include "grid_texts.h"
+#include "platform/widgets/grid_texts.h"
 
 #include <QEvent>
 #include <QLabel>

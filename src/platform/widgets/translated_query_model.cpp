@@ -1,4 +1,4 @@
-#include "translated_query_model.h"
+#include "platform/widgets/translated_query_model.h"
 
 #include <QCoreApplication>
 

@@ -2,12 +2,12 @@
 // engine), how it reports a barcode's decoding, its exit status and messages (input echoed
 // cut short), and that a password never shows.
 
-#include "hostile_words.h"
-#include "label_fixture.h"
-#include "label_lookup.h"
-#include "plant_checksum.h"
-#include "test_plant.h"
-#include "tool_run.h"
+#include "label/label_fixture.h"
+#include "label/label_lookup.h"
+#include "support/hostile_words.h"
+#include "support/plant_checksum.h"
+#include "support/test_plant.h"
+#include "support/tool_run.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

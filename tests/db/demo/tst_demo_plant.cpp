@@ -2,7 +2,7 @@
 // lookup, of the operation history and of the traceability detail, the labels README.md
 // promises. Each case follows the branch's joins and conditions on the plain tables.
 
-#include "test_plant.h"
+#include "support/test_plant.h"
 
 #include <QtTest>
 

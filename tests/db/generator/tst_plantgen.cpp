@@ -1,6 +1,6 @@
-#include "plantgen.h"
-#include "query.h"
-#include "test_plant.h"
+#include "generator/plantgen.h"
+#include "platform/db/query.h"
+#include "support/test_plant.h"
 
 #include <QTest>
 #include <memory>

@@ -2,7 +2,7 @@
 // combinations are refused with their messages, and the password comes from the environment
 // only and never shows in a description.
 
-#include "database_options.h"
+#include "options/database_options.h"
 
 #include <QtTest>
 

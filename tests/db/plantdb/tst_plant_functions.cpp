@@ -1,9 +1,9 @@
 // The Oracle functions and the plant's routines behave as the module's statements expect, on
 // the engine under test, reached through the engine's own fragments.
 
-#include "db_error.h"
-#include "query.h"
-#include "test_plant.h"
+#include "platform/db/db_error.h"
+#include "platform/db/query.h"
+#include "support/test_plant.h"
 
 #include <QtTest>
 

@@ -2,9 +2,9 @@
 // compare and order as dates, empty texts load as null, and bound values never change a
 // statement.
 
-#include "db_error.h"
-#include "sql_script.h"
-#include "test_plant.h"
+#include "plantdb/sql_script.h"
+#include "platform/db/db_error.h"
+#include "support/test_plant.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 // Session-private rows: what one connection writes to the session table and the accounting
 // tables is invisible to another connection and out of its reach, under the public names.
 
-#include "test_plant.h"
+#include "support/test_plant.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 // Every table and column that the module's statements name exists in a fresh plant.
 
-#include "test_plant.h"
+#include "support/test_plant.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "scratch_db.h"
+#include "platform/db/scratch_db.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>

@@ -2,9 +2,9 @@
 // the connections open when it is added and every one opened later, each once; a hook that
 // refuses fails the opening; server connections never call it.
 
-#include "connection.h"
-#include "db_error.h"
-#include "test_plant.h"
+#include "platform/db/connection.h"
+#include "platform/db/db_error.h"
+#include "support/test_plant.h"
 
 #include <QtTest>
 

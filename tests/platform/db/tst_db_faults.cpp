@@ -3,12 +3,12 @@
 // loss), transactions that count whole or not at all, and a statement timeout that ends a wait
 // for another session's lock.
 
-#include "database.h"
-#include "db_error.h"
-#include "fault_plan.h"
-#include "query.h"
-#include "scratch_db.h"
-#include "wait_notice.h"
+#include "platform/db/database.h"
+#include "platform/db/db_error.h"
+#include "platform/db/fault_plan.h"
+#include "platform/db/query.h"
+#include "platform/db/scratch_db.h"
+#include "platform/db/wait_notice.h"
 
 #include <QElapsedTimer>
 #include <QtTest>

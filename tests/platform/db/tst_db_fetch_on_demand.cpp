@@ -3,11 +3,11 @@
 // half way, two of them on one connection with other statements between, failures while
 // reading, the fault seam, and on PostgreSQL the statement timeout around an open result.
 
-#include "database.h"
-#include "db_error.h"
-#include "fault_plan.h"
-#include "query.h"
-#include "scratch_db.h"
+#include "platform/db/database.h"
+#include "platform/db/db_error.h"
+#include "platform/db/fault_plan.h"
+#include "platform/db/query.h"
+#include "platform/db/scratch_db.h"
 
 #include <QElapsedTimer>
 #include <QtTest>

@@ -1,7 +1,7 @@
-#include "database.h"
-#include "db_error.h"
-#include "query.h"
-#include "scratch_db.h"
+#include "platform/db/database.h"
+#include "platform/db/db_error.h"
+#include "platform/db/query.h"
+#include "platform/db/scratch_db.h"
 
 #include <QtTest>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "com_port.h"
-#include "ini_file.h"
-#include "port_settings.h"
+#include "platform/serial/com_port.h"
+#include "platform/serial/ini_file.h"
+#include "platform/serial/port_settings.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "com_port.h"
-#include "data_packet.h"
-#include "idle_cpu.h"
-#include "pty_pair.h"
+#include "platform/serial/com_port.h"
+#include "platform/serial/data_packet.h"
+#include "support/idle_cpu.h"
+#include "support/pty_pair.h"
 
 #include <QFile>
 #include <QSerialPort>

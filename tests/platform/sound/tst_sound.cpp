@@ -1,7 +1,7 @@
-#include "recording_output.h"
-#include "sound_files.h"
-#include "sound_output.h"
-#include "sound_player.h"
+#include "platform/sound/recording_output.h"
+#include "platform/sound/sound_files.h"
+#include "platform/sound/sound_output.h"
+#include "platform/sound/sound_player.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -2,7 +2,7 @@
 // function registered on every SQLite connection (UTF-8) and the search dialogs' typed word
 // (UTF-16) must give the same text.
 
-#include "case_mapping.h"
+#include "platform/text/case_mapping.h"
 
 #include <QtTest>
 

@@ -2,13 +2,13 @@
 // batches, the grid's column sizing, title clicks and the current row following the query.
 // Every model here runs under QAbstractItemModelTester.
 
-#include "db_error.h"
-#include "db_grid.h"
-#include "query.h"
-#include "query_grid.h"
-#include "query_model.h"
-#include "suite_grid.h"
-#include "test_plant.h"
+#include "platform/db/db_error.h"
+#include "platform/db/query.h"
+#include "platform/widgets/db_grid.h"
+#include "platform/widgets/query_grid.h"
+#include "platform/widgets/query_model.h"
+#include "platform/widgets/suite_grid.h"
+#include "support/test_plant.h"
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>

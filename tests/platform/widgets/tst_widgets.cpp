@@ -1,8 +1,8 @@
-#include "access_keys.h"
-#include "db_grid.h"
-#include "fonts.h"
-#include "grid_texts.h"
-#include "suite_grid.h"
+#include "platform/widgets/access_keys.h"
+#include "platform/widgets/db_grid.h"
+#include "platform/widgets/fonts.h"
+#include "platform/widgets/grid_texts.h"
+#include "platform/widgets/suite_grid.h"
 
 #include <QFontDatabase>
 #include <QLabel>
