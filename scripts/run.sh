@@ -9,7 +9,10 @@ bash scripts/install-deps.sh
 
 BUILD=${VORNA_BUILD_DIR:-build}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORNA_BUILD_TESTS=OFF >/dev/null
-cmake --build "$BUILD" -j"$(nproc)"
+# Only what this job runs: the host, the module with its plug-ins (database links, speakers,
+# translations) and the plant loader. The other tools build when asked for, e.g.
+#   cmake --build build --target vorna-label-query vorna-search
+cmake --build "$BUILD" -j"$(nproc)" --target vorna-host vorna-plantdb
 
 # The demo plant, unless the arguments name another database (the host refuses two).
 PLANT=${VORNA_DEMO_PLANT:-$PWD/$BUILD/demo-plant}
