@@ -1,6 +1,9 @@
 // The module's whole life a hundred times in one host process (module_cycles_helper, a host
 // without a Qt application object): no leak report from the sanitizer, and no growth of
-// resident memory from cycle to cycle. Once per engine.
+// resident memory from cycle to cycle. Each cycle goes through what an operator meets, the
+// failures included: a serial read, a lookup, the detail and address windows, the error window
+// of a failing lookup, a lost link made again, the word-search dialog; so whatever one of those
+// paths keeps shows as a leak or as growth. Once per engine.
 //
 // The leak check runs the helper with the sanitizer as every test runs. Resident memory is
 // measured in a second run, with three parts of the sanitizer's own bookkeeping off, because
