@@ -392,6 +392,8 @@ Answer openDialog(const Request& r)
     std::unique_ptr<vorna::searchtool::KeyTypist> typist;
     if (r.keys) {
         // A button the dialog does not have is refused before it shows, as an unknown key is.
+        // The dialog makes its buttons on first use: asked for by name, they are made first.
+        dialog->makeContents();
         const vorna::searchtool::UnknownButtons buttons = vorna::searchtool::unknownButtons(*r.keys, *dialog);
         if (!buttons.unknown.isEmpty())
             throw Failure{

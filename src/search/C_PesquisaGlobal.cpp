@@ -10,6 +10,7 @@
 #include "search/context_menu_keys.h"
 #include "search/wait_cursor.h"
 
+#include <QCoreApplication>
 #include <QMenu>
 #include <optional>
 
@@ -18,10 +19,33 @@ using vorna::search::WordMode;
 
 TF_PesquisaGlobal* F_PesquisaGlobal = nullptr;
 
+namespace {
+
+// The layout's caption in the active language, the window's before its layout is made.
+QString layoutCaption()
+{
+    return QCoreApplication::translate("TF_PesquisaGlobal", "Pesquisa ");
+}
+
+} // namespace
+
 TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : SearchDialog(parent)
 {
-    Ui::TF_PesquisaGlobal::setupUi(this);
     setObjectName(QStringLiteral("F_PesquisaGlobal"));
+    // The layout's size and caption: the window has them from the start.
+    resize(426, 336);
+    setWindowTitle(layoutCaption());
+
+    // The caller writes its statement here before Open.
+    Query = new vorna::db::Query(this);
+    Query->setObjectName(QStringLiteral("Query"));
+    Query->setDatabaseName(QStringLiteral("Data_Base"));
+    connect(Query, &vorna::db::Query::opened, this, [this] { m_columnCount = Query->fieldCount(); });
+}
+
+void TF_PesquisaGlobal::buildContents()
+{
+    m_ui.setupUi(this);
 
     setUpToolButton(B_OK);
     setUpToolButton(B_Cancela);
@@ -32,22 +56,19 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : SearchDialog(parent)
     B_Pesquisa->setIcon(vorna::search::searchIcon());
     vorna::widgets::clickOnAccessKey(B_Pesquisa);
 
-    Query = new vorna::db::Query(this);
-    Query->setObjectName(QStringLiteral("Query"));
-    Query->setDatabaseName(QStringLiteral("Data_Base"));
-    DataSource1 = new vorna::widgets::QueryModel(*Query, vorna::search::gridValueTexts(), this);
-    DataSource1->setObjectName(QStringLiteral("DataSource1"));
+    m_dataSource = new vorna::widgets::QueryModel(*Query, vorna::search::gridValueTexts(), this);
+    m_dataSource->setObjectName(QStringLiteral("DataSource1"));
     vorna::widgets::QueryGrid* grid = setUpGrid(DBGrid1, DataSource1);
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    PopupMenu1->addAction(Pesquisar1);
-    PopupMenu1->addSeparator();
-    PopupMenu1->addAction(OK1);
-    PopupMenu1->addAction(Cancela1);
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    PopupMenu2->addAction(Pesquisar2);
+    m_popupMenu1 = new QMenu(this);
+    m_popupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    m_popupMenu1->addAction(Pesquisar1);
+    m_popupMenu1->addSeparator();
+    m_popupMenu1->addAction(OK1);
+    m_popupMenu1->addAction(Cancela1);
+    m_popupMenu2 = new QMenu(this);
+    m_popupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    m_popupMenu2->addAction(Pesquisar2);
     menuKeys().setContextMenu(DBGrid1, PopupMenu1);
     menuKeys().setContextMenu(Panel1, PopupMenu2);
 
@@ -67,7 +88,6 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : SearchDialog(parent)
             [this] { guarded(DBGrid1, [this] { DBGrid1DblClick(DBGrid1); }); });
     connect(grid, &vorna::widgets::QueryGrid::titleClicked, this,
             [this](int column) { guarded(DBGrid1, [this, column] { DBGrid1TitleClick(column); }); });
-    connect(Query, &vorna::db::Query::opened, this, [this] { m_columnCount = Query->fieldCount(); });
 }
 
 TF_PesquisaGlobal::~TF_PesquisaGlobal() = default;
@@ -75,7 +95,10 @@ TF_PesquisaGlobal::~TF_PesquisaGlobal() = default;
 void TF_PesquisaGlobal::retranslate()
 {
     SearchDialog::retranslate();
-    Ui::TF_PesquisaGlobal::retranslateUi(this);
+    if (hasContents())
+        m_ui.retranslateUi(this);
+    else
+        setWindowTitle(layoutCaption());
 }
 
 WordMode TF_PesquisaGlobal::searchMode() const

@@ -31,12 +31,38 @@ class QueryModel;
 //
 // Keys: in the search panel Enter searches and moves to the list; in the list Enter confirms,
 // Escape cancels and F3 searches (with WordSearch only). A double click on the list confirms.
-class TF_PesquisaGlobal : public vorna::search::SearchDialog, public Ui::TF_PesquisaGlobal
+//
+// Made with its caption, its query, ResultField and WordSearch; the layout's controls, the list's
+// model and the menus on first use (vorna::search::SearchDialog).
+class TF_PesquisaGlobal : public vorna::search::SearchDialog
 {
     Q_OBJECT
+    // The layout's widgets and actions, null until the contents are made.
+    Ui::TF_PesquisaGlobal m_ui{};
+    vorna::widgets::QueryModel* m_dataSource = nullptr;
+    QMenu* m_popupMenu1 = nullptr;
+    QMenu* m_popupMenu2 = nullptr;
+
 public:
     explicit TF_PesquisaGlobal(QWidget* parent = nullptr);
     ~TF_PesquisaGlobal() override;
+
+    // The layout's controls (C_PesquisaGlobal.ui).
+    template <class T> using Control = vorna::search::OnFirstUse<T>;
+    Control<QAction> Pesquisar1{*this, m_ui.Pesquisar1}; // F3
+    Control<QAction> OK1{*this, m_ui.OK1};               // Enter
+    Control<QAction> Cancela1{*this, m_ui.Cancela1};     // Esc
+    Control<QAction> Pesquisar2{*this, m_ui.Pesquisar2}; // Enter in the search panel
+    Control<QToolButton> B_OK{*this, m_ui.B_OK};
+    Control<QToolButton> B_Cancela{*this, m_ui.B_Cancela};
+    Control<QFrame> Panel1{*this, m_ui.Panel1};
+    Control<QLabel> Label1{*this, m_ui.Label1};
+    Control<QRadioButton> RadioButton1{*this, m_ui.RadioButton1};
+    Control<QRadioButton> RadioButton2{*this, m_ui.RadioButton2};
+    Control<QRadioButton> RadioButton3{*this, m_ui.RadioButton3};
+    Control<QLineEdit> Word_Search{*this, m_ui.Word_Search};
+    Control<QToolButton> B_Pesquisa{*this, m_ui.B_Pesquisa};
+    Control<vorna::widgets::DbGrid> DBGrid1{*this, m_ui.DBGrid1};
 
     // The caller's statement, on the alias Data_Base; read only. Empty at creation.
     vorna::db::Query* Query = nullptr;
@@ -69,9 +95,11 @@ public:
     // The radio buttons' search mode.
     vorna::search::WordMode searchMode() const;
 
-    vorna::widgets::QueryModel* DataSource1 = nullptr;
-    QMenu* PopupMenu1 = nullptr; // the list's: Pesquisar1 (F3), OK1 (Enter), Cancela1 (Esc)
-    QMenu* PopupMenu2 = nullptr; // the search panel's: Pesquisar2 (Enter)
+    Control<vorna::widgets::QueryModel> DataSource1{*this, m_dataSource};
+    // The list's: Pesquisar1 (F3), OK1 (Enter), Cancela1 (Esc).
+    Control<QMenu> PopupMenu1{*this, m_popupMenu1};
+    // The search panel's: Pesquisar2 (Enter).
+    Control<QMenu> PopupMenu2{*this, m_popupMenu2};
 
     // The show step: F3 offered with WordSearch only, the word box emptied and focused, the
     // parameter set from the empty word (every row whose compared column is not null), the
@@ -87,6 +115,7 @@ public:
     virtual void DBGrid1TitleClick(int column);
 
 protected:
+    void buildContents() override;
     void retranslate() override;
 
 private:

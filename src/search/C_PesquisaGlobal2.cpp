@@ -2,13 +2,32 @@
 
 #include "platform/widgets/access_keys.h"
 
+#include <QCoreApplication>
+
 TF_PesquisaGlobal2* F_PesquisaGlobal2 = nullptr;
+
+namespace {
+
+// The layout's caption in the active language, the window's before its layout is made.
+QString layoutCaption()
+{
+    return QCoreApplication::translate("TF_PesquisaGlobal2", "Pesquisa ");
+}
+
+} // namespace
 
 TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent)
     : WordSearchDialog(vorna::search::Dialog::PesquisaGlobal2, parent)
 {
-    Ui::TF_PesquisaGlobal2::setupUi(this);
     setObjectName(QStringLiteral("F_PesquisaGlobal2"));
+    // The layout's size and caption: the window has them from the start.
+    resize(705, 440);
+    setWindowTitle(layoutCaption());
+}
+
+void TF_PesquisaGlobal2::buildContents()
+{
+    m_ui.setupUi(this);
     setUpToolButton(B_OK);
     setUpToolButton(B_Cancela);
     addToolBarWidget(B_OK);
@@ -36,7 +55,10 @@ TF_PesquisaGlobal2::~TF_PesquisaGlobal2() = default;
 void TF_PesquisaGlobal2::retranslate()
 {
     WordSearchDialog::retranslate();
-    Ui::TF_PesquisaGlobal2::retranslateUi(this);
+    if (hasContents())
+        m_ui.retranslateUi(this);
+    else
+        setWindowTitle(layoutCaption());
 }
 
 QVariant TF_PesquisaGlobal2::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,

@@ -11,12 +11,36 @@
 //
 // Keys: Enter anywhere in the search bar searches and moves to the list; Enter in the list
 // confirms; Escape cancels and F3 searches from any control (F3 only with the search bar).
-class TF_PesquisaGlobal2 : public vorna::search::WordSearchDialog, public Ui::TF_PesquisaGlobal2
+//
+// Made with its caption and query; the layout's controls, the list's model and the menus on
+// first use (vorna::search::SearchDialog).
+class TF_PesquisaGlobal2 : public vorna::search::WordSearchDialog
 {
     Q_OBJECT
+    // The layout's widgets and actions, null until the contents are made.
+    Ui::TF_PesquisaGlobal2 m_ui{};
+
 public:
     explicit TF_PesquisaGlobal2(QWidget* parent = nullptr);
     ~TF_PesquisaGlobal2() override;
+
+    // The layout's controls (C_PesquisaGlobal2.ui).
+    template <class T> using Control = vorna::search::OnFirstUse<T>;
+    Control<QAction> Pesquisar1{*this, m_ui.Pesquisar1}; // F3
+    Control<QAction> OK1{*this, m_ui.OK1};               // Enter
+    Control<QAction> Cancela1{*this, m_ui.Cancela1};     // Esc
+    Control<QAction> Localizar1{*this, m_ui.Localizar1}; // Enter in the search bar
+    Control<QToolButton> B_OK{*this, m_ui.B_OK};
+    Control<QToolButton> B_Cancela{*this, m_ui.B_Cancela};
+    Control<QFrame> Panel1{*this, m_ui.Panel1};
+    Control<QComboBox> ComboBox1{*this, m_ui.ComboBox1};
+    Control<QComboBox> ComboBox2{*this, m_ui.ComboBox2};
+    Control<QLineEdit> Word_Search{*this, m_ui.Word_Search};
+    Control<QRadioButton> RadioMaiuscula{*this, m_ui.RadioMaiuscula};
+    Control<QRadioButton> RadioMinuscula{*this, m_ui.RadioMinuscula};
+    Control<QRadioButton> RadioIdentico{*this, m_ui.RadioIdentico};
+    Control<QToolButton> B_Pesquisa{*this, m_ui.B_Pesquisa};
+    Control<vorna::widgets::DbGrid> DBGrid1{*this, m_ui.DBGrid1};
 
     // Lists SQL and shows the dialog modally. ResultField: 1-based position of the column
     // returned; DefaultField: of the column preselected in ComboBox1; DefaultOperator: of the
@@ -35,6 +59,7 @@ public:
     virtual void B_PesquisaClick(QObject* sender);
 
 protected:
+    void buildContents() override;
     void retranslate() override;
     void searchClick(QObject* sender) override;
     // Enter in the search bar: the search, then the list takes the focus.

@@ -1,14 +1,34 @@
 #include "search/C_PesquisaGlobal5.h"
 
+#include <QCoreApplication>
+
 TF_PesquisaGlobal5* F_PesquisaGlobal5 = nullptr;
+
+namespace {
+
+// The layout's caption in the active language, the window's before its layout is made.
+QString layoutCaption()
+{
+    return QCoreApplication::translate("TF_PesquisaGlobal5", "Pesquisa ");
+}
+
+} // namespace
 
 TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent)
     : WordSearchDialog(vorna::search::Dialog::PesquisaGlobal5, parent)
 {
-    Ui::TF_PesquisaGlobal5::setupUi(this);
     setObjectName(QStringLiteral("F_PesquisaGlobal5"));
+    // The layout's size and caption: the window has them from the start.
+    resize(540, 438);
+    setWindowTitle(layoutCaption());
+    // The frame's tool bar, under this dialog's name for it.
     ToolBar2 = ToolBar1;
     ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
+}
+
+void TF_PesquisaGlobal5::buildContents()
+{
+    m_ui.setupUi(this);
     setUpToolButton(B_OK);
     setUpToolButton(B_Cancela);
     setUpToolButton(B_Localiza);
@@ -40,7 +60,10 @@ TF_PesquisaGlobal5::~TF_PesquisaGlobal5() = default;
 void TF_PesquisaGlobal5::retranslate()
 {
     WordSearchDialog::retranslate();
-    Ui::TF_PesquisaGlobal5::retranslateUi(this);
+    if (hasContents())
+        m_ui.retranslateUi(this);
+    else
+        setWindowTitle(layoutCaption());
 }
 
 QVariant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,

@@ -13,12 +13,37 @@
 // Keys: Enter in the word box searches (then the list takes the focus, unless the search
 // ended the event); Enter anywhere else confirms; Escape cancels and F3 searches from any
 // control (F3 only with the search bar).
-class TF_PesquisaGlobal5 : public vorna::search::WordSearchDialog, public Ui::TF_PesquisaGlobal5
+//
+// Made with its caption, query and tool bar; the layout's controls, the list's model and the
+// menus on first use (vorna::search::SearchDialog).
+class TF_PesquisaGlobal5 : public vorna::search::WordSearchDialog
 {
     Q_OBJECT
+    // The layout's widgets and actions, null until the contents are made.
+    Ui::TF_PesquisaGlobal5 m_ui{};
+
 public:
     explicit TF_PesquisaGlobal5(QWidget* parent = nullptr);
     ~TF_PesquisaGlobal5() override;
+
+    // The layout's controls (C_PesquisaGlobal5.ui).
+    template <class T> using Control = vorna::search::OnFirstUse<T>;
+    Control<QAction> Pesquisar1{*this, m_ui.Pesquisar1}; // F3
+    Control<QAction> OK1{*this, m_ui.OK1};               // Enter
+    Control<QAction> Cancela1{*this, m_ui.Cancela1};     // Esc
+    Control<QAction> Localizar1{*this, m_ui.Localizar1}; // Enter in the word box
+    Control<QToolButton> B_OK{*this, m_ui.B_OK};
+    Control<QToolButton> B_Cancela{*this, m_ui.B_Cancela};
+    Control<QFrame> ToolButton1{*this, m_ui.ToolButton1}; // the divider
+    Control<QToolButton> B_Localiza{*this, m_ui.B_Localiza};
+    Control<QFrame> Panel1{*this, m_ui.Panel1};
+    Control<QComboBox> ComboBox1{*this, m_ui.ComboBox1};
+    Control<QComboBox> ComboBox2{*this, m_ui.ComboBox2};
+    Control<QLineEdit> Word_Search{*this, m_ui.Word_Search};
+    Control<QRadioButton> RadioMaiuscula{*this, m_ui.RadioMaiuscula};
+    Control<QRadioButton> RadioMinuscula{*this, m_ui.RadioMinuscula};
+    Control<QRadioButton> RadioIdentico{*this, m_ui.RadioIdentico};
+    Control<vorna::widgets::DbGrid> DBGrid1{*this, m_ui.DBGrid1};
 
     // As TF_PesquisaGlobal2::Open, with DefaultField counting ROWID (it must not name it) and
     // OrderField: a column name for the initial order, trimmed and matched with the reported
@@ -43,6 +68,7 @@ public:
     virtual void Word_SearchChange(QObject* sender);
 
 protected:
+    void buildContents() override;
     void retranslate() override;
     void searchClick(QObject* sender) override;
     // Enter in the word box: B_LocalizaClick, then the list takes the focus.

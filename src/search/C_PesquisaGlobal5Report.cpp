@@ -7,6 +7,7 @@
 #include "search/wait_cursor.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPainter>
@@ -59,15 +60,35 @@ QIcon tickIcon(TickPicture picture)
     return QIcon(pixmap);
 }
 
+// The layout's caption in the active language, the window's before its layout is made.
+QString layoutCaption()
+{
+    return QCoreApplication::translate("TF_PesquisaGlobal5Report", "Pesquisa ");
+}
+
 } // namespace
 
 TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent) : SearchDialog(parent)
 {
-    Ui::TF_PesquisaGlobal5Report::setupUi(this);
     setObjectName(QStringLiteral("F_PesquisaGlobal5Report"));
+    // The layout's size and caption: the window has them from the start.
+    resize(526, 380);
+    setWindowTitle(layoutCaption());
+    // The frame's tool bar, under this dialog's name for it.
     ToolBar2 = ToolBar1;
     ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
-    cxGrid1DBTableView1 = cxGrid1;
+
+    Query = new vorna::db::Query(this);
+    Query->setObjectName(QStringLiteral("Query"));
+    Query->setDatabaseName(QStringLiteral("Data_Base"));
+    // The grid shows the first rows while the rest wait; what needs every row (the ticks, the
+    // answer, the grid's sort) reads the rest first.
+    Query->setFetchOnDemand(true);
+}
+
+void TF_PesquisaGlobal5Report::buildContents()
+{
+    m_ui.setupUi(this);
     setUpToolButton(B_OK);
     setUpToolButton(B_Cancela);
     setUpToolButton(B_Localiza);
@@ -83,16 +104,10 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent) : SearchDial
         Dialog::PesquisaGlobal5Report, SearchBar::Controls{ComboBox1, ComboBox2, Word_Search, RadioMaiuscula,
                                                            RadioMinuscula, RadioIdentico});
 
-    Query = new vorna::db::Query(this);
-    Query->setObjectName(QStringLiteral("Query"));
-    Query->setDatabaseName(QStringLiteral("Data_Base"));
-    // The grid shows the first rows while the rest wait; what needs every row (the ticks, the
-    // answer, the grid's sort) reads the rest first.
-    Query->setFetchOnDemand(true);
-    DataSource1 = new vorna::widgets::QueryModel(*Query, gridValueTexts(), this);
-    DataSource1->setObjectName(QStringLiteral("DataSource1"));
-    reportFetchFailures(DataSource1);
-    m_positions = new PositionModel(*DataSource1, this);
+    m_dataSource = new vorna::widgets::QueryModel(*Query, gridValueTexts(), this);
+    m_dataSource->setObjectName(QStringLiteral("DataSource1"));
+    reportFetchFailures(m_dataSource);
+    m_positions = new PositionModel(*m_dataSource, this);
     m_gridRows = new QSortFilterProxyModel(this);
     // Numbers and dates sort by value, not by their text.
     m_gridRows->setSortRole(Qt::EditRole);
@@ -146,17 +161,17 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent) : SearchDial
     b_InverterSelecao->setIcon(tickIcon(TickPicture::Invert));
     pnlMultiplasSelecao->hide();
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    PopupMenu1->addAction(Pesquisar1);
-    PopupMenu1->addSeparator();
-    PopupMenu1->addAction(OK1);
-    PopupMenu1->addAction(Cancela1);
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    PopupMenu2->addAction(Localizar1);
-    menuKeys().setContextMenu(this, PopupMenu1);
-    menuKeys().setContextMenu(Word_Search, PopupMenu2);
+    m_popupMenu1 = new QMenu(this);
+    m_popupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    m_popupMenu1->addAction(Pesquisar1);
+    m_popupMenu1->addSeparator();
+    m_popupMenu1->addAction(OK1);
+    m_popupMenu1->addAction(Cancela1);
+    m_popupMenu2 = new QMenu(this);
+    m_popupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    m_popupMenu2->addAction(Localizar1);
+    menuKeys().setContextMenu(this, m_popupMenu1);
+    menuKeys().setContextMenu(Word_Search, m_popupMenu2);
 
     const auto on = [this](QObject* sender, void (TF_PesquisaGlobal5Report::*handler)(QObject*)) {
         return [this, sender, handler] {
@@ -188,8 +203,24 @@ TF_PesquisaGlobal5Report::~TF_PesquisaGlobal5Report() = default;
 void TF_PesquisaGlobal5Report::retranslate()
 {
     SearchDialog::retranslate();
-    Ui::TF_PesquisaGlobal5Report::retranslateUi(this);
+    if (!hasContents()) {
+        setWindowTitle(layoutCaption());
+        return;
+    }
+    m_ui.retranslateUi(this);
     m_searchBar->retranslate();
+}
+
+vorna::search::PositionModel* TF_PesquisaGlobal5Report::positions() const
+{
+    const_cast<TF_PesquisaGlobal5Report*>(this)->makeContents();
+    return m_positions;
+}
+
+QSortFilterProxyModel* TF_PesquisaGlobal5Report::gridRows() const
+{
+    const_cast<TF_PesquisaGlobal5Report*>(this)->makeContents();
+    return m_gridRows;
 }
 
 void TF_PesquisaGlobal5Report::AfterConstruction()

@@ -62,9 +62,18 @@ struct TParametrosPesquisa
 //
 // Keys: Enter in the word box searches (then the list takes the focus, unless the search ended
 // the event); Enter anywhere else confirms; Escape cancels and F3 searches from any control.
-class TF_PesquisaGlobal5Report : public vorna::search::SearchDialog, public Ui::TF_PesquisaGlobal5Report
+//
+// Made with its caption, query, tool bar and parametrosPesquisa at their defaults; the layout's
+// controls, the grid with its models and the menus on first use (vorna::search::SearchDialog).
+class TF_PesquisaGlobal5Report : public vorna::search::SearchDialog
 {
     Q_OBJECT
+    // Made with the contents; null until then.
+    Ui::TF_PesquisaGlobal5Report m_ui{};
+    vorna::widgets::QueryModel* m_dataSource = nullptr;
+    QMenu* m_popupMenu1 = nullptr;
+    QMenu* m_popupMenu2 = nullptr;
+
 public:
     // The grid's positions, by their column names.
     enum GridColumn : int
@@ -84,6 +93,32 @@ public:
 
     explicit TF_PesquisaGlobal5Report(QWidget* parent = nullptr);
     ~TF_PesquisaGlobal5Report() override;
+
+    // The layout's controls (C_PesquisaGlobal5Report.ui).
+    template <class T> using Control = vorna::search::OnFirstUse<T>;
+    Control<QAction> Pesquisar1{*this, m_ui.Pesquisar1}; // F3
+    Control<QAction> OK1{*this, m_ui.OK1};               // Enter
+    Control<QAction> Cancela1{*this, m_ui.Cancela1};     // Esc
+    Control<QAction> Localizar1{*this, m_ui.Localizar1}; // Enter in the word box
+    Control<QToolButton> B_OK{*this, m_ui.B_OK};
+    Control<QToolButton> B_Cancela{*this, m_ui.B_Cancela};
+    Control<QFrame> ToolButton1{*this, m_ui.ToolButton1}; // the divider
+    Control<QToolButton> B_Localiza{*this, m_ui.B_Localiza};
+    Control<QFrame> Panel1{*this, m_ui.Panel1};
+    Control<QComboBox> ComboBox1{*this, m_ui.ComboBox1};
+    Control<QComboBox> ComboBox2{*this, m_ui.ComboBox2};
+    Control<QLineEdit> Word_Search{*this, m_ui.Word_Search};
+    Control<QFrame> pnlAtivo{*this, m_ui.pnlAtivo};
+    Control<QCheckBox> chkAtivos{*this, m_ui.chkAtivos};
+    Control<QCheckBox> chkInativos{*this, m_ui.chkInativos};
+    Control<QRadioButton> RadioMaiuscula{*this, m_ui.RadioMaiuscula};
+    Control<QRadioButton> RadioMinuscula{*this, m_ui.RadioMinuscula};
+    Control<QRadioButton> RadioIdentico{*this, m_ui.RadioIdentico};
+    Control<vorna::widgets::SuiteGrid> cxGrid1{*this, m_ui.cxGrid1};
+    Control<QFrame> pnlMultiplasSelecao{*this, m_ui.pnlMultiplasSelecao};
+    Control<QToolButton> b_SelecionarTodos{*this, m_ui.b_SelecionarTodos};
+    Control<QToolButton> b_DesmarcarTodos{*this, m_ui.b_DesmarcarTodos};
+    Control<QToolButton> b_InverterSelecao{*this, m_ui.b_InverterSelecao};
 
     TParametrosPesquisa parametrosPesquisa;
 
@@ -113,18 +148,18 @@ public:
     // client-side rows only.
     vorna::db::Query* Query = nullptr;
     // Every column of the statement (the rows under the grid's positions).
-    vorna::widgets::QueryModel* DataSource1 = nullptr;
-    QMenu* PopupMenu1 = nullptr; // the window's
-    QMenu* PopupMenu2 = nullptr; // the word box's
+    Control<vorna::widgets::QueryModel> DataSource1{*this, m_dataSource};
+    Control<QMenu> PopupMenu1{*this, m_popupMenu1}; // the window's
+    Control<QMenu> PopupMenu2{*this, m_popupMenu2}; // the word box's
     // The tool bar is this dialog's ToolBar2, the grid's table view cxGrid1DBTableView1.
     QWidget* ToolBar2 = nullptr;
-    vorna::widgets::SuiteGrid* cxGrid1DBTableView1 = nullptr;
+    Control<vorna::widgets::SuiteGrid> cxGrid1DBTableView1{*this, m_ui.cxGrid1};
     // 1 once Open prepared a use: the show step then focuses the word box.
     int Tag = 0;
 
     // The grid's models: the positions over DataSource1, and the grid's own sort over them.
-    vorna::search::PositionModel* positions() const { return m_positions; }
-    QSortFilterProxyModel* gridRows() const { return m_gridRows; }
+    vorna::search::PositionModel* positions() const;
+    QSortFilterProxyModel* gridRows() const;
     // The colours the cell painting gives a cell of the grid (an index of gridRows()).
     vorna::search::CellColours cellColours(const QModelIndex& cell, bool selected) const;
     // The query's rows in the grid's display order: every row of the result, read first.
@@ -162,6 +197,7 @@ public:
 
 protected:
     void AfterConstruction() override;
+    void buildContents() override;
     // The layout's texts and the operator list's words.
     void retranslate() override;
 

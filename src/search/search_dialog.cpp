@@ -34,7 +34,33 @@ SearchDialog::SearchDialog(QWidget* parent) : TF_Global_Form5(parent)
     p.setColor(QPalette::WindowText, Qt::black);
     setPalette(p);
     setWindowIcon(searchIcon());
+}
+
+void SearchDialog::makeContents()
+{
+    if (m_hasContents)
+        return;
+    // Set first: what the contents' making reads of them is there already.
+    m_hasContents = true;
+    // The keys watch every event of the application once made: a dialog never opened costs
+    // the other windows nothing.
     m_menuKeys = new ContextMenuKeys(*this);
+    const QString caption = windowTitle();
+    buildContents();
+    setWindowTitle(caption);
+}
+
+ContextMenuKeys& SearchDialog::menuKeys() const
+{
+    const_cast<SearchDialog*>(this)->makeContents();
+    return *m_menuKeys;
+}
+
+void SearchDialog::setVisible(bool visible)
+{
+    if (visible)
+        makeContents();
+    TF_Global_Form5::setVisible(visible);
 }
 
 void SearchDialog::FormShow(QObject*) {}

@@ -27,11 +27,22 @@ class ContextMenuKeys;
 // like the other windows of the module; a dialog the module keeps for its whole life has no
 // parent. Handlers run through guarded(): a failure reaches the application's exception
 // handler and the dialog stays open.
+//
+// The module makes its dialogs at load, and many stations never open one: a dialog is made with
+// its frame, caption, size and icon, its query and what a caller sets before Open, and makes
+// the rest of its contents (the layout's widgets and actions, the grid and its models, the
+// menus and keys) on first use: the first read of one of them (an OnFirstUse member), or the
+// first show, whichever comes first. The layout is then made in the active language; a caption
+// set by the caller stays.
 class SearchDialog : public TF_Global_Form5
 {
     Q_OBJECT
 public:
-    ContextMenuKeys& menuKeys() const { return *m_menuKeys; }
+    // Makes the dialog's contents if they are not made yet.
+    void makeContents();
+    bool hasContents() const { return m_hasContents; }
+
+    ContextMenuKeys& menuKeys() const;
 
     // Runs on every show, after the window was laid out, before it is painted.
     virtual void FormShow(QObject* sender);
@@ -45,12 +56,20 @@ public:
     // exec() waiting on a hidden window.
     void done(int result) override;
 
+    // Every way of showing comes here first: the contents are made before the window shows.
+    void setVisible(bool visible) override;
+
 signals:
     // A double click on the rows of a grid set up with setUpGrid() or watchDoubleClicks().
     void gridDoubleClicked(QObject* grid);
 
 protected:
     explicit SearchDialog(QWidget* parent = nullptr);
+
+    // The dialog's own contents, made once by makeContents(): its layout (setupUi) placed on the
+    // frame, its grid, models and menus, its handlers wired. The frame's strip exists already.
+    // The caption the window has when this runs is kept.
+    virtual void buildContents() = 0;
 
     template <class F> static void guarded(QObject* sender, F&& handler)
     {
@@ -79,10 +98,34 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool m_hasContents = false;
     ContextMenuKeys* m_menuKeys = nullptr;
     QList<QObject*> m_gridViewports;
     bool m_inShowStep = false;
     int m_deferredResult = 0;
+};
+
+// A member of a dialog that exists once the dialog has made its contents (a widget or action of
+// its layout, a model, a menu), named as the layout names it. Reading it, through ->, * or as a
+// plain pointer, makes the dialog's contents first; it then reads as the pointer it stands for.
+template <class T> class OnFirstUse
+{
+public:
+    // made: the dialog's own pointer to the object, set while the contents are made.
+    OnFirstUse(SearchDialog& dialog, T* const& made) : m_dialog(dialog), m_made(made) {}
+
+    T* get() const
+    {
+        m_dialog.makeContents();
+        return m_made;
+    }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    operator T*() const { return get(); }
+
+private:
+    SearchDialog& m_dialog;
+    T* const& m_made;
 };
 
 // How the dialogs' grids write numbers and dates: the module's number formatter and short

@@ -16,13 +16,26 @@ using namespace vorna::framework;
 
 namespace vorna::search {
 
-WordSearchDialog::WordSearchDialog(Dialog kind, QWidget* parent) : SearchDialog(parent), m_kind(kind) {}
+WordSearchDialog::WordSearchDialog(Dialog kind, QWidget* parent) : SearchDialog(parent), m_kind(kind)
+{
+    Query = new vorna::db::Query(this);
+    Query->setObjectName(QStringLiteral("Query"));
+    Query->setDatabaseName(QStringLiteral("Data_Base"));
+    // A lookup may list a whole table: the grid shows the first rows while the rest wait.
+    Query->setFetchOnDemand(true);
+}
 
 WordSearchDialog::~WordSearchDialog() = default;
 
 Predicate WordSearchDialog::Predicado(const QString& operatorText, const QString& word)
 {
     return predicado(operatorText, word);
+}
+
+const SearchBar& WordSearchDialog::searchBar() const
+{
+    const_cast<WordSearchDialog*>(this)->makeContents();
+    return *m_searchBar;
 }
 
 void WordSearchDialog::retranslate()
@@ -37,32 +50,27 @@ void WordSearchDialog::bind(const Controls& c)
     m_controls = c;
     m_searchBar = std::make_unique<SearchBar>(m_kind, c.bar);
 
-    Query = new vorna::db::Query(this);
-    Query->setObjectName(QStringLiteral("Query"));
-    Query->setDatabaseName(QStringLiteral("Data_Base"));
-    // A lookup may list a whole table: the grid shows the first rows while the rest wait.
-    Query->setFetchOnDemand(true);
-    DataSource1 = new vorna::widgets::QueryModel(*Query, gridValueTexts(), this);
-    DataSource1->setObjectName(QStringLiteral("DataSource1"));
+    m_dataSource = new vorna::widgets::QueryModel(*Query, gridValueTexts(), this);
+    m_dataSource->setObjectName(QStringLiteral("DataSource1"));
     // Hidden after every opening, searches and title clicks included.
     if (m_kind == Dialog::PesquisaGlobal5)
-        DataSource1->setHiddenFields({QStringLiteral("ROWID")});
+        m_dataSource->setHiddenFields({QStringLiteral("ROWID")});
     addClientWidget(c.Panel1, 0);
     addClientWidget(c.DBGrid1, 1);
-    vorna::widgets::QueryGrid* grid = setUpGrid(c.DBGrid1, DataSource1);
+    vorna::widgets::QueryGrid* grid = setUpGrid(c.DBGrid1, m_dataSource);
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    PopupMenu1->addAction(c.Pesquisar1);
-    PopupMenu1->addSeparator();
-    PopupMenu1->addAction(c.OK1);
-    PopupMenu1->addAction(c.Cancela1);
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    PopupMenu2->addAction(c.Localizar1);
-    menuKeys().setContextMenu(this, PopupMenu1);
-    menuKeys().setContextMenu(c.DBGrid1, PopupMenu1);
-    menuKeys().setContextMenu(c.searchMenuOwner, PopupMenu2);
+    m_popupMenu1 = new QMenu(this);
+    m_popupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    m_popupMenu1->addAction(c.Pesquisar1);
+    m_popupMenu1->addSeparator();
+    m_popupMenu1->addAction(c.OK1);
+    m_popupMenu1->addAction(c.Cancela1);
+    m_popupMenu2 = new QMenu(this);
+    m_popupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    m_popupMenu2->addAction(c.Localizar1);
+    menuKeys().setContextMenu(this, m_popupMenu1);
+    menuKeys().setContextMenu(c.DBGrid1, m_popupMenu1);
+    menuKeys().setContextMenu(c.searchMenuOwner, m_popupMenu2);
 
     connect(c.searchButton, &QToolButton::clicked, this,
             [this, b = c.searchButton] { guarded(b, [this, b] { searchClick(b); }); });

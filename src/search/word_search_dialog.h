@@ -36,19 +36,24 @@ namespace vorna::search {
 class WordSearchDialog : public SearchDialog
 {
     Q_OBJECT
+    // Made with the contents.
+    vorna::widgets::QueryModel* m_dataSource = nullptr;
+    QMenu* m_popupMenu1 = nullptr;
+    QMenu* m_popupMenu2 = nullptr;
+
 public:
     // The wrapped statement, on the alias Data_Base; read only, closed between uses.
     vorna::db::Query* Query = nullptr;
-    vorna::widgets::QueryModel* DataSource1 = nullptr;
-    QMenu* PopupMenu1 = nullptr; // the window's and the list's
-    QMenu* PopupMenu2 = nullptr; // the search bar's (or the word box's)
+    OnFirstUse<vorna::widgets::QueryModel> DataSource1{*this, m_dataSource};
+    OnFirstUse<QMenu> PopupMenu1{*this, m_popupMenu1}; // the window's and the list's
+    OnFirstUse<QMenu> PopupMenu2{*this, m_popupMenu2}; // the search bar's (or the word box's)
 
     // The comparison of the filter line for an operator text and a word, and the value of
     // the word's parameter (vorna::search::predicado): the word trimmed, one value.
     static Predicate Predicado(const QString& operatorText, const QString& word);
 
     Dialog kind() const { return m_kind; }
-    const SearchBar& searchBar() const { return *m_searchBar; }
+    const SearchBar& searchBar() const;
     // The statement's reported column names, as listed by the current use's opening.
     const QStringList& columns() const { return m_columns; }
 
@@ -71,8 +76,8 @@ protected:
     WordSearchDialog(Dialog kind, QWidget* parent);
     ~WordSearchDialog() override;
 
-    // Called once by the dialog's constructor, after its layout was set up: places the tool
-    // bar, the search bar and the list, makes the query, its grid and the menus, and wires the
+    // Called once by the dialog's buildContents(), after its layout was set up: places the
+    // search bar and the list, makes the list's model, its grid and the menus, and wires the
     // handlers.
     void bind(const Controls& controls);
 

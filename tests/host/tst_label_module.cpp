@@ -13,6 +13,7 @@
 #include "search/C_PesquisaGlobal2.h"
 #include "search/C_PesquisaGlobal5.h"
 #include "search/C_PesquisaGlobal5Report.h"
+#include "search/search_sql.h"
 #include "session/U_Datamodule_Library.h"
 #include "session/U_VORNA.h"
 #include "session/grid_suite.h"
@@ -20,9 +21,16 @@
 #include "support/modal_answerer.h"
 #include "support/test_plant.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QHash>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -143,9 +151,139 @@ private:
     QList<QPointer<QObject>> m_order;
 };
 
+// What a search dialog is made of beyond its frame's strip, by name: the buttons, boxes, lists,
+// actions, models and menus of its layout and of its grid.
+QStringList contentsOf(const QObject* dialog)
+{
+    QStringList names;
+    for (const QObject* o : dialog->findChildren<QObject*>())
+        if (qobject_cast<const QAbstractButton*>(o) || qobject_cast<const QLineEdit*>(o) ||
+            qobject_cast<const QComboBox*>(o) || qobject_cast<const QAbstractItemView*>(o) ||
+            qobject_cast<const QAction*>(o) || qobject_cast<const QAbstractItemModel*>(o) ||
+            qobject_cast<const QMenu*>(o))
+            names << QString::fromLatin1(o->metaObject()->className()) + u' ' + o->objectName();
+    return names;
+}
+
+QList<vorna::search::SearchDialog*> searchDialogs()
+{
+    return {F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5, F_PesquisaGlobal5Report};
+}
+
+// The error catalogue every plant has: one row whose pattern holds BUSY, several with SQLITE.
+const QString kCatalogue =
+    QStringLiteral("select ID_MENSAGEM_ERRO, PADRAO from VORNA.MENSAGEM_ERRO_CATALOGO");
+
+QStringList cataloguePatterns(const QString& word)
+{
+    QStringList patterns;
+    for (const QStringList& row : vorna::testplant::selectRows(
+             kHost, QStringLiteral("select padrao from vorna.mensagem_erro_catalogo where padrao like '%%1%' "
+                                   "order by id_mensagem_erro")
+                        .arg(word)))
+        patterns << row.first();
+    return patterns;
+}
+
+// A caller's use of one of the module's search dialogs, as a station's screen makes it right
+// after DBSync: what the caller sets before Open, the operator's steps inside the modal wait,
+// the answer. It notes what the operator saw (the caption and texts of the layout) and what Open
+// answered.
+using DialogUse = std::function<QStringList(vorna::testsupport::ModalAnswerer&)>;
+
+QStringList useOfPesquisaGlobal(vorna::testsupport::ModalAnswerer& answerer)
+{
+    TF_PesquisaGlobal& d = *F_PesquisaGlobal;
+    d.Query->setSql(QStringList{kCatalogue, QStringLiteral(" where Upper(PADRAO) like :WordSearch"),
+                                QStringLiteral(" order by ID_MENSAGEM_ERRO")});
+    d.ResultField = 2;
+    d.WordSearch = true;
+    d.setWindowTitle(QStringLiteral("Mensagens"));
+    QStringList seen;
+    answerer.inspect = [&](QWidget* modal) {
+        if (modal != &d)
+            return;
+        seen << d.windowTitle() << d.B_Cancela->text() << d.RadioButton2->text()
+             << QString::number(d.DataSource1->rowCount());
+        d.Word_Search->setText(QStringLiteral("busy"));
+        d.B_Pesquisa->click();
+        seen << QString::number(d.DataSource1->rowCount());
+        d.B_OK->click();
+    };
+    seen << d.Open().toString() << d.GetResults(1).toString();
+    return seen;
+}
+
+QStringList useOfPesquisaGlobal2(vorna::testsupport::ModalAnswerer& answerer)
+{
+    TF_PesquisaGlobal2& d = *F_PesquisaGlobal2;
+    d.setWindowTitle(QStringLiteral("Mensagens"));
+    QStringList seen;
+    answerer.inspect = [&](QWidget* modal) {
+        if (modal != &d)
+            return;
+        seen << d.windowTitle() << d.B_Cancela->text() << d.ComboBox2->currentText()
+             << QString::number(d.DataSource1->rowCount());
+        d.ComboBox2->setCurrentIndex(0); // "Contendo"
+        d.Word_Search->setText(QStringLiteral("busy"));
+        d.B_Pesquisa->click();
+        seen << QString::number(d.DataSource1->rowCount());
+        d.B_OK->click();
+    };
+    // The pattern returned and searched, "Iniciado" offered.
+    seen << d.Open(kCatalogue, 2, 2, 2, vorna::search::pgWordSearch).toString();
+    return seen;
+}
+
+QStringList useOfPesquisaGlobal5(vorna::testsupport::ModalAnswerer& answerer)
+{
+    TF_PesquisaGlobal5& d = *F_PesquisaGlobal5;
+    d.setWindowTitle(QStringLiteral("Mensagens"));
+    QStringList seen;
+    answerer.inspect = [&](QWidget* modal) {
+        if (modal != &d)
+            return;
+        seen << d.windowTitle() << d.B_Cancela->text() << d.ComboBox2->currentText()
+             << QString::number(d.DataSource1->rowCount());
+        d.ComboBox2->setCurrentIndex(2); // "Contendo"
+        d.Word_Search->setText(QStringLiteral("busy"));
+        // One row: the search confirms it.
+        d.B_Localiza->click();
+    };
+    seen << d.Open(kCatalogue, 2, 2, 1, vorna::search::pgWordSearch, QStringLiteral("ID_MENSAGEM_ERRO"))
+                .toString();
+    return seen;
+}
+
+QStringList useOfPesquisaGlobal5Report(vorna::testsupport::ModalAnswerer& answerer)
+{
+    TF_PesquisaGlobal5Report& d = *F_PesquisaGlobal5Report;
+    d.parametrosPesquisa.Sql = QStringLiteral("select 0 as SEL, ID_MENSAGEM_ERRO, PADRAO from "
+                                              "VORNA.MENSAGEM_ERRO_CATALOGO order by ID_MENSAGEM_ERRO");
+    d.parametrosPesquisa.ResultField = 2;
+    d.parametrosPesquisa.DefaultField = 2;
+    d.parametrosPesquisa.utilizaMultiplasSelecao = true;
+    d.setWindowTitle(QStringLiteral("Mensagens"));
+    QStringList seen;
+    answerer.inspect = [&](QWidget* modal) {
+        if (modal != &d)
+            return;
+        seen << d.windowTitle() << d.B_Cancela->text() << d.ComboBox2->currentText()
+             << QString::number(d.pnlMultiplasSelecao->isVisible());
+        d.Word_Search->setText(QStringLiteral("sqlite"));
+        d.B_Localiza->click(); // several rows: the first becomes current
+        d.b_SelecionarTodos->click();
+        d.B_OK->click();
+    };
+    const std::optional<QStringList> answer = d.Open();
+    seen << (answer ? answer->join(u'|') : QStringLiteral("<no list>"));
+    return seen;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(QList<SessionRow>)
+Q_DECLARE_METATYPE(DialogUse)
 
 class TestLabelModule : public QObject
 {
@@ -310,6 +448,87 @@ private slots:
         QCOMPARE(answerer.seen, QStringList{QStringLiteral("erro: Lote bloqueado")});
         QVERIFY(F_Erro->hasContents());
         QVERIFY(!F_Erro->isVisible());
+    }
+
+    void searchDialogsWaitForTheirFirstUse()
+    {
+        // Made at start-up, caption and all, in the language DBSync chose; what the operator has
+        // not asked for yet is not made.
+        insertRows(kHost, {{QStringLiteral("*BDE*LANGUAGE"), QStringLiteral("2")}});
+        vorna::host::dbSync(m_host->handle());
+        QCoreApplication::processEvents(); // the language change reaches the windows
+        for (vorna::search::SearchDialog* d : searchDialogs()) {
+            QVERIFY2(contentsOf(d).isEmpty(), qPrintable(d->objectName() + u' ' + contentsOf(d).join(u',')));
+            QVERIFY(!d->hasContents());
+            QCOMPARE(d->windowTitle(), QStringLiteral("Búsqueda "));
+            QVERIFY(!d->isVisible());
+        }
+    }
+
+    void firstUseOfASearchDialog_data()
+    {
+        QTest::addColumn<DialogUse>("use");
+        QTest::addColumn<bool>("controlReadFirst");
+        QTest::addColumn<QStringList>("expected");
+
+        // Read from the plant once the test runs: "<rows>" the catalogue's rows, "<busy>" the one
+        // pattern with BUSY, "<sqlite>" those with SQLITE.
+        const QString rows = QStringLiteral("<rows>");
+        const QString busy = QStringLiteral("<busy>");
+        const QString sqlite = QStringLiteral("<sqlite>");
+        const QString caption = QStringLiteral("Mensagens");
+        const QString cancel = QStringLiteral("&Cancelar");
+        for (const bool controlReadFirst : {false, true}) {
+            const char* how = controlReadFirst ? "a control read before Open" : "made by Open";
+            QTest::addRow("F_PesquisaGlobal, %s", how) << DialogUse(useOfPesquisaGlobal) << controlReadFirst
+                                                       << QStringList{caption,
+                                                                      cancel,
+                                                                      QStringLiteral("Empieza con"),
+                                                                      rows,
+                                                                      QStringLiteral("1"),
+                                                                      busy,
+                                                                      QStringLiteral("12")};
+            QTest::addRow("F_PesquisaGlobal2, %s", how)
+                << DialogUse(useOfPesquisaGlobal2) << controlReadFirst
+                << QStringList{caption, cancel, QStringLiteral("Empieza"), rows, QStringLiteral("1"), busy};
+            QTest::addRow("F_PesquisaGlobal5, %s", how)
+                << DialogUse(useOfPesquisaGlobal5) << controlReadFirst
+                << QStringList{caption, cancel, QStringLiteral("Empieza"), rows, busy};
+            QTest::addRow("F_PesquisaGlobal5Report, %s", how)
+                << DialogUse(useOfPesquisaGlobal5Report) << controlReadFirst
+                << QStringList{caption, cancel, QStringLiteral("Contiene"), QStringLiteral("1"), sqlite};
+        }
+    }
+    void firstUseOfASearchDialog()
+    {
+        // Each dialog's first use, straight after DBSync chose Spanish, behaves as a dialog made
+        // whole at start-up did: the caller's settings and caption, the layout in the language
+        // of the moment, the search, the answer.
+        QFETCH(DialogUse, use);
+        QFETCH(bool, controlReadFirst);
+        QFETCH(QStringList, expected);
+        const QStringList busy = cataloguePatterns(QStringLiteral("BUSY"));
+        const QStringList sqlite = cataloguePatterns(QStringLiteral("SQLITE"));
+        QVERIFY(busy.size() == 1 && sqlite.size() > 2);
+        expected.replaceInStrings(QStringLiteral("<busy>"), busy.first());
+        expected.replaceInStrings(QStringLiteral("<sqlite>"), sqlite.join(u'|'));
+        expected.replaceInStrings(
+            QStringLiteral("<rows>"),
+            vorna::testplant::selectValue(
+                kHost, QStringLiteral("select count(*) n from vorna.mensagem_erro_catalogo")));
+        insertRows(kHost, {{QStringLiteral("*BDE*LANGUAGE"), QStringLiteral("2")}});
+        vorna::host::dbSync(m_host->handle());
+        if (controlReadFirst) {
+            // As a calling screen that reads a control before Open: the whole layout comes.
+            for (vorna::search::SearchDialog* d : searchDialogs()) {
+                QVERIFY(!d->findChild<QLineEdit*>(QStringLiteral("Word_Search")));
+                d->menuKeys();
+                QVERIFY(d->findChild<QLineEdit*>(QStringLiteral("Word_Search")));
+            }
+        }
+        vorna::testsupport::ModalAnswerer answerer;
+        QCOMPARE(use(answerer), expected);
+        QCOMPARE(answerer.seen.size(), 1); // the dialog, and no failure
     }
 
     void queriesRunOnTheHostConnection()

@@ -352,8 +352,8 @@ void TstWordSearchDialogs::layout()
     QCOMPARE(menuItems(d.PopupMenu2), QStringList{five ? "Localizar|Enter" : "&Localizar|Enter"});
     QCOMPARE(d.menuKeys().contextMenu(&d), d.PopupMenu1);
     QCOMPARE(d.menuKeys().contextMenu(v.DBGrid1), d.PopupMenu1);
-    QCOMPARE(d.menuKeys().contextMenu(v.Panel1), five ? nullptr : d.PopupMenu2);
-    QCOMPARE(d.menuKeys().contextMenu(v.Word_Search), five ? d.PopupMenu2 : nullptr);
+    QCOMPARE(d.menuKeys().contextMenu(v.Panel1), five ? nullptr : d.PopupMenu2.get());
+    QCOMPARE(d.menuKeys().contextMenu(v.Word_Search), five ? d.PopupMenu2.get() : nullptr);
     QCOMPARE(d.Query->databaseName(), kAlias);
 
     const search::Predicate p =
