@@ -2,10 +2,12 @@
 // lookup TF_PesquisaGlobal5 on the labels of a 1M-label plant: Open to the first rows painted, a
 // title click, a word typed and Enter, a title click again, each to painted. The multi-selection
 // lookup TF_PesquisaGlobal5Report on 100k of those labels: Open, tick all, invert and OK, each
-// painted or answered. On SQLite and PostgreSQL.
+// painted or answered. On SQLite and PostgreSQL. And each dialog's first Open in a fresh process
+// (--cold-runs processes), the dialog made beforehand as the module makes it at load: its
+// contents, the process's first text and the first rows, to painted.
 //
 //   bench-search [--engines sqlite,postgresql] [--labels 1000000] [--report-rows 100000]
-//                [--runs 5] [--cache DIR] [--whole] [--dialogs 5,5r]
+//                [--runs 5] [--cold-runs 11] [--cache DIR] [--whole] [--dialogs 5,5r]
 //
 // --whole reads every row at each opening, as the dialogs did before they read on demand.
 
@@ -245,6 +247,16 @@ void runWordSearch(const Search* search, bool whole, Timings& t)
                  .arg(answerer.seen.join(QStringLiteral("; "))));
 }
 
+// The multi-selection lookup's statement over the first rows labels.
+QString reportStatement(qint64 rows)
+{
+    return QStringLiteral(
+               "SELECT 0 AS SEL, le.numero_caixa AS NUMERO_CAIXA, le.sequencial_produto AS PRODUTO, "
+               "le.peso AS PESO, le.data_producao AS DATA_PRODUCAO FROM vorna_pcp.lote_entrada le "
+               "WHERE le.id_lote_entrada <= %1")
+        .arg(rows);
+}
+
 // One use of TF_PesquisaGlobal5Report with multi-selection on the first reportRows labels: Open,
 // tick all, invert, tick all again, OK.
 void runMultiSelection(qint64 reportRows, bool whole, Timings& t)
@@ -252,11 +264,7 @@ void runMultiSelection(qint64 reportRows, bool whole, Timings& t)
     FormPtr<TF_PesquisaGlobal5Report> dialog(TF_Global_Form5::Create<TF_PesquisaGlobal5Report>());
     TF_PesquisaGlobal5Report& d = *dialog;
     d.Query->setFetchOnDemand(!whole);
-    d.parametrosPesquisa.Sql =
-        QStringLiteral("SELECT 0 AS SEL, le.numero_caixa AS NUMERO_CAIXA, le.sequencial_produto AS PRODUTO, "
-                       "le.peso AS PESO, le.data_producao AS DATA_PRODUCAO FROM vorna_pcp.lote_entrada le "
-                       "WHERE le.id_lote_entrada <= %1")
-            .arg(reportRows);
+    d.parametrosPesquisa.Sql = reportStatement(reportRows);
     d.parametrosPesquisa.utilizaMultiplasSelecao = true;
     d.parametrosPesquisa.ResultField = 1;
     d.parametrosPesquisa.DefaultField = 1;
@@ -302,6 +310,80 @@ void runMultiSelection(qint64 reportRows, bool whole, Timings& t)
                  .arg(answerer.seen.join(QStringLiteral("; "))));
     if (!answer || answer->size() != reportRows)
         fail(QStringLiteral("OK answered %1 values").arg(answer ? answer->size() : -1));
+}
+
+// A fresh process's first Open of one dialog ("5" or "5r"), made beforehand as the module makes
+// it at load; prints "COLD <wall ms> <cpu ms>" from Open to the first rows painted.
+int coldChild(const QString& dialogName, qint64 reportRows)
+{
+    ModalAnswerer answerer;
+    Clock clock;
+    double wall = -1;
+    double cpu = -1;
+    const auto firstRows = [&](QWidget* shown, QAbstractItemModel* rows) {
+        painted(shown);
+        wall = clock.ms();
+        cpu = clock.cpuMs();
+        if (rows->rowCount() == 0)
+            fail(QStringLiteral("Open listed nothing"));
+    };
+    if (dialogName == QLatin1String("5")) {
+        FormPtr<TF_PesquisaGlobal5> dialog(TF_Global_Form5::Create<TF_PesquisaGlobal5>());
+        TF_PesquisaGlobal5& d = *dialog;
+        answerer.inspect = [&](QWidget* modal) {
+            if (modal != &d)
+                return;
+            firstRows(&d, d.DataSource1);
+            d.B_Cancela->click();
+        };
+        clock.start();
+        d.Open(kLabels, 2, 2, 1, vorna::search::pgWordSearch, QString());
+    } else {
+        FormPtr<TF_PesquisaGlobal5Report> dialog(TF_Global_Form5::Create<TF_PesquisaGlobal5Report>());
+        TF_PesquisaGlobal5Report& d = *dialog;
+        d.parametrosPesquisa.Sql = reportStatement(reportRows);
+        d.parametrosPesquisa.utilizaMultiplasSelecao = true;
+        d.parametrosPesquisa.ResultField = 1;
+        d.parametrosPesquisa.DefaultField = 1;
+        answerer.inspect = [&](QWidget* modal) {
+            if (modal != &d)
+                return;
+            firstRows(&d, d.cxGrid1->model());
+            d.B_Cancela->click();
+        };
+        clock.start();
+        d.Open();
+    }
+    if (wall < 0)
+        fail(QStringLiteral("the dialog never showed: %1").arg(answerer.seen.join(QStringLiteral("; "))));
+    out << "COLD " << wall << ' ' << cpu << Qt::endl;
+    return 0;
+}
+
+// Runs coldChild in fresh processes, one untimed first.
+void runCold(const QString& engine, const QString& dialogName, const QStringList& childArguments, int runs,
+             Timings& t)
+{
+    for (int run = 0; run <= runs; ++run) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    QStringList(childArguments) << QStringLiteral("--engines") << engine
+                                                << QStringLiteral("--cold-child") << dialogName);
+        if (!child.waitForFinished(300000) || child.exitStatus() != QProcess::NormalExit ||
+            child.exitCode() != 0)
+            fail(QStringLiteral("the fresh process for dialog %1 failed").arg(dialogName));
+        const QString line =
+            QString::fromUtf8(child.readAllStandardOutput()).section(QStringLiteral("COLD "), 1);
+        if (line.isEmpty())
+            fail(QStringLiteral("the fresh process for dialog %1 printed no time").arg(dialogName));
+        if (run == 0)
+            continue;
+        t.wall[QStringLiteral("first Open to first rows painted")].push_back(
+            line.section(u' ', 0, 0).toDouble());
+        t.cpu[QStringLiteral("first Open to first rows painted")].push_back(
+            line.section(u' ', 1, 1).trimmed().toDouble());
+    }
 }
 
 void print(const QString& title, const Timings& t, const QStringList& order)
@@ -352,7 +434,14 @@ int main(int argc, char** argv)
     const QCommandLineOption dialogsOpt(QStringLiteral("dialogs"),
                                         QStringLiteral("dialogs to time: 5, 5r or both"),
                                         QStringLiteral("list"), QStringLiteral("5,5r"));
-    parser.addOptions({enginesOpt, labelsOpt, reportOpt, runsOpt, cacheOpt, wholeOpt, dialogsOpt});
+    const QCommandLineOption coldRunsOpt(
+        QStringLiteral("cold-runs"), QStringLiteral("fresh processes for each dialog's first Open (0: none)"),
+        QStringLiteral("n"), QStringLiteral("11"));
+    QCommandLineOption coldChildOpt(QStringLiteral("cold-child"), QStringLiteral("(internal) one first Open"),
+                                    QStringLiteral("dialog"));
+    coldChildOpt.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOptions({enginesOpt, labelsOpt, reportOpt, runsOpt, cacheOpt, wholeOpt, dialogsOpt, coldRunsOpt,
+                       coldChildOpt});
     parser.process(app);
     try {
         const qint64 labels = parser.value(labelsOpt).toLongLong();
@@ -364,6 +453,25 @@ int main(int argc, char** argv)
         QStringList failures;
         vorna::app::Application::instance().setExceptionHandler(
             [&failures](QObject*, const std::exception& e) { failures << QString::fromUtf8(e.what()); });
+        if (parser.isSet(coldChildOpt)) {
+            const QString engine = parser.value(enginesOpt);
+            const bench::Server server =
+                engine == QLatin1String("postgresql") ? bench::postgresServer(cache) : bench::Server{};
+            const Location where = plant(engine, labels, cache, server);
+            vorna::db::Database db(QStringLiteral("Data_Base"));
+            db.setDriverName(where.driverName());
+            db.setParams(where.params());
+            db.open();
+            db.setStatementTimeout(15000);
+            const int result = coldChild(parser.value(coldChildOpt), reportRows);
+            if (!failures.isEmpty())
+                fail(QStringLiteral("failures in the dialog: %1").arg(failures.join(QStringLiteral("; "))));
+            return result;
+        }
+        const int coldRuns = std::max(0, parser.value(coldRunsOpt).toInt());
+        const QStringList childArguments{QStringLiteral("--labels"),      QString::number(labels),
+                                         QStringLiteral("--report-rows"), QString::number(reportRows),
+                                         QStringLiteral("--cache"),       cache};
         out << "load average at start: " << benchscreen::loadAverage() << (whole ? "  (--whole)" : "")
             << Qt::endl;
         for (const QString& engine : parser.value(enginesOpt).split(u',', Qt::SkipEmptyParts)) {
@@ -383,6 +491,18 @@ int main(int argc, char** argv)
                 QStringLiteral("Open to first rows painted"), QStringLiteral("Enter to painted"),
                 QStringLiteral("title click to painted"), QStringLiteral("Cancel to Open returned")};
             const QStringList dialogs = parser.value(dialogsOpt).split(u',', Qt::SkipEmptyParts);
+            for (const QString& dialogName : dialogs) {
+                if (coldRuns == 0)
+                    break;
+                Timings t;
+                runCold(engine, dialogName, childArguments, coldRuns, t);
+                print(QStringLiteral("%1, first Open in a fresh process (%2 processes, load average %3)")
+                          .arg(dialogName == QLatin1String("5") ? QStringLiteral("TF_PesquisaGlobal5")
+                                                                : QStringLiteral("TF_PesquisaGlobal5Report"))
+                          .arg(coldRuns)
+                          .arg(benchscreen::loadAverage()),
+                      t, {QStringLiteral("first Open to first rows painted")});
+            }
             const std::vector<Search> kinds = searches(labels);
             for (int kind = -1; dialogs.contains(QLatin1String("5")) && kind < int(kinds.size()); ++kind) {
                 const Search* search = kind < 0 ? nullptr : &kinds.at(kind);
