@@ -448,6 +448,8 @@ private slots:
                 locked.set_value();
                 QElapsedTimer waited;
                 waited.start();
+                // Each look is a round trip to the server, which is what paces the loop; the role
+                // statement shows within a few of them.
                 while (!seen && waited.elapsed() < 30000) {
                     running.clear();
                     const auto rs = conn->execute(
@@ -459,8 +461,6 @@ private slots:
                         seen = seen || (row.at(0).toString().contains(QLatin1String("vorna_set_role")) &&
                                         row.at(1).toString() == QLatin1String("Lock"));
                     }
-                    if (!seen)
-                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 }
                 conn->execute(QStringLiteral("select pg_advisory_unlock(%1)").arg(kLock), {}, false);
             } catch (const std::exception& e) {
