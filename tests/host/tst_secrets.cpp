@@ -43,7 +43,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
-#include <chrono>
 #include <future>
 #include <memory>
 #include <optional>
