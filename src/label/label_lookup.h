@@ -13,6 +13,9 @@ namespace vorna::label {
 // The two statements of the label query, as Qt resources.
 inline constexpr const char* kLoteEntradaSql = ":/label/Q_LoteEntrada.sql";
 inline constexpr const char* kOperacoesSql = ":/label/Q_Operacoes.sql";
+// The traceability detail window's statement, widget-free so that the recall trace runs the
+// very text the window lists a box's origins with.
+inline constexpr const char* kLoteEntradaDetalheSql = ":/label/Q_LoteEntradaDetalhe.sql";
 // The database alias both statements run on.
 inline constexpr const char* kDatabaseAlias = "Data_Base";
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "label/label_lookup.h"
 #include "platform/widgets/query_model.h"
 
 class QLabel;
@@ -12,8 +13,8 @@ class Query;
 
 namespace vorna::label {
 
-// The two statements of the detail windows, as Qt resources.
-inline constexpr const char* kLoteEntradaDetalheSql = ":/label/Q_LoteEntradaDetalhe.sql";
+// The storage-address history's statement, as a Qt resource (the traceability statement,
+// kLoteEntradaDetalheSql, is the widget-free lookup's, which the recall trace reads too).
 inline constexpr const char* kEnderecamentoSql = ":/label/Q_Enderecamento.sql";
 
 // The handlers of the label query screen that open the windows or animate the address link.
