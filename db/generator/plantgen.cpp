@@ -272,21 +272,31 @@ struct Kinds
     static constexpr qint64 labelsPerPallet = 40;
     static constexpr qint64 quartersPerCarcass = 2;
     static constexpr qint64 carcassesPerLot = 100;
+    static constexpr qint64 quartersPerLot = quartersPerCarcass * carcassesPerLot;
+    // Bought-in quarters that are deboned (one label in ten thousand, k % 10000 = 30); the
+    // other received labels are boxes bought ready.
+    static constexpr qint64 debonedReceivedStep = 10000, debonedReceivedRest = 30;
+    // Products 1-10 are bone-in quarters (CCO), 11-20 offal (MIU), the rest boxed cuts.
+    static constexpr qint64 quarterProducts = 10, offalProducts = 10;
 };
 
-// Shipped: 30% (i % 10 in 2, 4, 9); consumed by deboning: 10% (i % 10 = 3); quarters: 10%
-// (i % 10 = 7).
+// Shipped: 30% (i % 10 in 2, 4, 9); quarters of the plant's own slaughter: 10% (i % 10 = 7),
+// every one of them deboned; consumed by deboning: those quarters and the deboned bought-in
+// ones (i % 10000 = 30).
 QString shipped(const QString& i)
 {
     return QStringLiteral("((%1) % 10 IN (2, 4, 9))").arg(i);
 }
-QString consumed(const QString& i)
-{
-    return QStringLiteral("((%1) % 10 = 3)").arg(i);
-}
 QString quarter(const QString& i)
 {
     return QStringLiteral("((%1) % 10 = 7)").arg(i);
+}
+QString consumed(const QString& i)
+{
+    return QStringLiteral("(%1 OR (%2) % %3 = %4)")
+        .arg(quarter(i), i)
+        .arg(Kinds::debonedReceivedStep)
+        .arg(Kinds::debonedReceivedRest);
 }
 QString isKind(const QString& i, qint64 step, qint64 rest)
 {
@@ -323,6 +333,31 @@ struct Counts
     }
 };
 
+// The weight of quarter label i: its label, its quartering row and its deboning weighing agree.
+QString quarterWeight(const Sql& s, const QString& i)
+{
+    return s.thousandths(QStringLiteral("50000 + %1 % 40000").arg(s.rnd(i, 45)));
+}
+
+// The label whose production table debones quarter label i (i % 10 = 7): every quarter of a
+// slaughter lot goes to one table, the one labelling a day after the lot's first quarter
+// (the carcasses chill for a day), or the plant's last table.
+QString deboningLabel(const Sql& s, const QString& i)
+{
+    using K = Kinds;
+    const qint64 perDay = s.labels() * 86400 / kSpanSeconds;
+    const QString lotFirst =
+        QStringLiteral("(((%1) - 7) / %2 * %2 + 7 + %3)").arg(i).arg(K::quartersPerLot * 10).arg(perDay);
+    return QStringLiteral("(CASE WHEN %1 > %2 THEN %2 ELSE %1 END)").arg(lotFirst).arg(s.labels());
+}
+
+// The production table that label i is printed in: the tables split the labels into
+// consecutive runs.
+QString tableOf(const Sql& s, const QString& i)
+{
+    return QStringLiteral("(((%1) - 1) * %2 / %3 + 1)").arg(i).arg(Sizes::tabelasPcp).arg(s.labels());
+}
+
 // The columns a live label and its reversed copy share, for label i.
 Columns labelColumns(const Sql& s, const QString& i)
 {
@@ -332,10 +367,13 @@ Columns labelColumns(const Sql& s, const QString& i)
     return {
         {"numero_caixa", s.box(i)},
         {"codigo_empresa", lit("1")},
-        {"sequencial_produto", s.pick(i, 1, Sizes::produtos)},
+        // A quarter label carries a bone-in quarter product, as the traceability detail expects.
+        {"sequencial_produto", QStringLiteral("CASE WHEN %1 THEN 1 + ((%2) / 10) % %3 ELSE %4 END")
+                                   .arg(quarter(i), i)
+                                   .arg(K::quarterProducts)
+                                   .arg(s.pick(i, 1, Sizes::produtos))},
         {"codigo_almoxarifado", s.pick(i, 2, Sizes::almoxarifados)},
-        {"id_tabela_pcp",
-         QStringLiteral("(((%1) - 1) * %2 / %3 + 1)").arg(i).arg(Sizes::tabelasPcp).arg(s.labels())},
+        {"id_tabela_pcp", tableOf(s, i)},
         {"id_parametro_lote", s.pick(i, 3, Sizes::parametrosLote)},
         {"id_pallet", QStringLiteral("(((%1) - 1) / %2 + 1)").arg(i).arg(K::labelsPerPallet)},
         {"id_endereco_almoxarifado", endereco},
@@ -365,7 +403,9 @@ Columns labelColumns(const Sql& s, const QString& i)
                   s.date(t + QLatin1String(" + 86400")), isKind(i, K::requisitionStep, K::requisitionRest),
                   s.date(t + QLatin1String(" + 3 * 86400")))},
         {"quantidade", s.pick(i, 5, 12)},
-        {"peso", s.thousandths(QStringLiteral("8000 + %1 % 25000").arg(s.rnd(i, 6)))},
+        {"peso", QStringLiteral("CASE WHEN %1 THEN %2 ELSE %3 END")
+                     .arg(quarter(i), quarterWeight(s, i),
+                          s.thousandths(QStringLiteral("8000 + %1 % 25000").arg(s.rnd(i, 6))))},
         {"tara_total", s.thousandths(QStringLiteral("300 + %1 % 900").arg(s.rnd(i, 7)))},
         {"segunda_via", QStringLiteral("CASE WHEN %1 % 100 = 0 THEN 1 ELSE 0 END").arg(s.rnd(i, 8))},
         {"codigo_sif", QStringLiteral("'%1'").arg(2143)},
@@ -413,9 +453,15 @@ std::vector<Step> referenceSteps(const Sql& s)
         {"vorna_ven.produto",
          {{"sequencial_produto", i},
           {"codigo_produto", s.padded(i, 6)},
-          {"descricao", name("Corte bovino")},
+          {"descricao", QStringLiteral("CASE WHEN n < %1 THEN %3 WHEN n < %2 THEN %4 ELSE %5 END")
+                            .arg(Kinds::quarterProducts)
+                            .arg(Kinds::quarterProducts + Kinds::offalProducts)
+                            .arg(name("Quarto bovino com osso"), name("Miúdo bovino"), name("Corte bovino"))},
           {"codigo_material", s.pick(i, 21, Sz::materiais)},
-          {"tipo_classificacao", lit("CX")}},
+          {"tipo_classificacao",
+           QStringLiteral("CASE WHEN n < %1 THEN 'CCO' WHEN n < %2 THEN 'MIU' ELSE 'CX' END")
+               .arg(Kinds::quarterProducts)
+               .arg(Kinds::quarterProducts + Kinds::offalProducts)}},
          Sz::produtos,
          {}},
         {"vorna_mat.camara",
@@ -746,30 +792,49 @@ std::vector<Step> plantSteps(const Sql& s, const Counts& c)
                      {}});
     {
         const QString label = QStringLiteral("(n * 10 + 7)");
-        steps.push_back(
-            {"vorna_pcp.quarteio",
-             {{"id_quarteio", label},
-              {"id_lote_entrada", label},
-              {"id_registro_abate", QStringLiteral("(n / %1 + 1)").arg(K::quartersPerCarcass)},
-              {"id_tabela_pcp",
-               QStringLiteral("((%1 - 1) * %2 / %3 + 1)").arg(label).arg(Sz::tabelasPcp).arg(labels)},
-              {"banda", QStringLiteral("(1 + n % 2)")},
-              {"peso", s.thousandths(QStringLiteral("50000 + %1 % 40000").arg(s.rnd(label, 45)))}},
-             c.quarters,
-             {}});
+        steps.push_back({"vorna_pcp.quarteio",
+                         {{"id_quarteio", label},
+                          {"id_lote_entrada", label},
+                          {"id_registro_abate", QStringLiteral("(n / %1 + 1)").arg(K::quartersPerCarcass)},
+                          {"id_tabela_pcp", tableOf(s, label)},
+                          {"banda", QStringLiteral("(1 + n % 2)")},
+                          {"peso", quarterWeight(s, label)}},
+                         c.quarters,
+                         {}});
     }
 
-    // Deboning weighings: the labels consumed by a production order.
+    // Deboning weighings: every quarter of the plant's own slaughter, each weighed into the
+    // production order of its lot's deboning table (order k belongs to table k), so that the
+    // boxes of that table are made from the lot; and one label in ten thousand, bought in and
+    // deboned a day after its reception.
     {
-        const QString label = QStringLiteral("(n * 10 + 3)");
+        const QString label = QStringLiteral("(n * 10 + 7)");
         steps.push_back({"vorna_pec.pesagem_desossa",
                          {{"id_pesagem_desossa", label},
                           {"id_lote_entrada", label},
-                          {"id_ordem_producao", s.pick(label, 46, Sz::tabelasPcp)},
+                          {"id_ordem_producao", tableOf(s, deboningLabel(s, label))},
+                          {"peso", quarterWeight(s, label)},
+                          {"data_movimento", s.date(s.labelTime(label) + QLatin1String(" + 86400"))},
+                          {"usuario", lit("DESOSSA")}},
+                         c.quarters,
+                         {}});
+    }
+    {
+        const QString label =
+            QStringLiteral("(n * %1 + %2)").arg(K::debonedReceivedStep).arg(K::debonedReceivedRest);
+        const qint64 perDay = labels * 86400 / kSpanSeconds;
+        const QString later = QStringLiteral("(CASE WHEN %1 + %2 > %3 THEN %3 ELSE %1 + %2 END)")
+                                  .arg(label)
+                                  .arg(perDay)
+                                  .arg(labels);
+        steps.push_back({"vorna_pec.pesagem_desossa",
+                         {{"id_pesagem_desossa", label},
+                          {"id_lote_entrada", label},
+                          {"id_ordem_producao", tableOf(s, later)},
                           {"peso", s.thousandths(QStringLiteral("8000 + %1 % 25000").arg(s.rnd(label, 6)))},
                           {"data_movimento", s.date(s.labelTime(label) + QLatin1String(" + 86400"))},
                           {"usuario", lit("DESOSSA")}},
-                         subsetCount(labels, 10, 3),
+                         subsetCount(labels, K::debonedReceivedStep, K::debonedReceivedRest),
                          {}});
     }
 

@@ -1,5 +1,6 @@
 -- Indexes for the module's lookups: box numbers, the join keys of the label lookup, its
--- history and traceability, the storage movements, barcode layouts and station settings.
+-- history and traceability (both ways: a slaughter lot's quarters by carcass, a production
+-- table's reversed labels), the storage movements, barcode layouts and station settings.
 -- One list for every engine, written "CREATE INDEX name ON schema.table (columns)";
 -- indexStatements() gives SQLite its own form (schema on the index name).
 CREATE INDEX ix_lote_entrada_numero_caixa ON vorna_pcp.lote_entrada (numero_caixa);
@@ -7,11 +8,13 @@ CREATE INDEX ix_lote_entrada_tabela_pcp ON vorna_pcp.lote_entrada (id_tabela_pcp
 CREATE INDEX ix_lote_entrada_data_impressa ON vorna_pcp.lote_entrada (data_impressa);
 CREATE INDEX ix_lote_entrada_item_recepcao ON vorna_pcp.lote_entrada (id_item_recepcao_produto);
 CREATE INDEX ix_lote_entrada_est_numero_caixa ON vorna_pcp.lote_entrada_estorno (numero_caixa);
+CREATE INDEX ix_lote_entrada_est_tabela_pcp ON vorna_pcp.lote_entrada_estorno (id_tabela_pcp);
 CREATE INDEX ix_item_tabela_pcp_tabela ON vorna_pcp.item_tabela_pcp (id_tabela_pcp);
 CREATE INDEX ix_tabela_pcp_data_programacao ON vorna_pcp.tabela_pcp (data_programacao, codigo_empresa);
 CREATE INDEX ix_ordem_producao_tabela ON vorna_pcp.ordem_producao (id_tabela_pcp);
 CREATE INDEX ix_quarteio_lote_entrada ON vorna_pcp.quarteio (id_lote_entrada);
 CREATE INDEX ix_quarteio_tabela_pcp ON vorna_pcp.quarteio (id_tabela_pcp);
+CREATE INDEX ix_quarteio_registro_abate ON vorna_pcp.quarteio (id_registro_abate);
 CREATE INDEX ix_hist_bloqueio_lote_entrada ON vorna_pcp.hist_bloqueio_lote_entrada (id_lote_entrada);
 CREATE INDEX ix_historico_anomalia_lote ON vorna_pcp.historico_anomalia_quartos (id_lote_entrada);
 CREATE INDEX ix_inventario_canceladas_lote ON vorna_pcp.inventario_canceladas (id_lote_entrada);

@@ -110,11 +110,11 @@ void TstDemoPlant::holdsCase_data()
                   "join vorna_ven.boletim_ocorrencia_dev bo on bo.id_boletim_ocorrencia_dev = "
                   "boi.id_boletim_ocorrencia_dev "
                   "join vorna_mat.nota_entrada ne on ne.sequencial_nota_entrada = bo.sequencial_nota_entrada"
-        << "0000100006";
+        << "0000100006,0000100118";
     QTest::newRow("lookup: reversed with reason")
         << reversed +
                "join vorna_pcp.motivo_estorno_producao me on me.id_motivo_estorno = l.id_motivo_estorno"
-        << "0000100010,0000100011";
+        << "0000100010,0000100011,0000100121";
     QTest::newRow("lookup: own destination")
         << live + "join vorna_pec.destino_abate da on da.id_destino_abate = l.procedencia"
         << "0000100001";
@@ -135,7 +135,7 @@ void TstDemoPlant::holdsCase_data()
                   "where q.data_estorno is null and r.procedencia_final is null and r.procedencia_final_b is "
                   "null "
                   "and la.id_destino_abate is not null"
-        << "0000100023";
+        << "0000100023,0000100101,0000100102,0000100103,0000100104,0000100105,0000100106";
     QTest::newRow("lookup: quartering all reversed")
         << live + "join vorna_pcp.quarteio q on q.id_lote_entrada = l.id_lote_entrada where not exists "
                   "(select 1 from vorna_pcp.quarteio q2 where q2.id_lote_entrada = l.id_lote_entrada "
@@ -145,7 +145,7 @@ void TstDemoPlant::holdsCase_data()
     // Operation history, branch by branch.
     QTest::newRow("history 1: production reversal")
         << reversed + product + "where l.id_recepcao_produto is null and l.id_boletim_ocorrencia_dev is null"
-        << "0000100010,0000100011";
+        << "0000100010,0000100011,0000100121";
     QTest::newRow("history 2: deleted, physical return")
         << reversed + product +
                "join vorna_mat.almoxarifado a on a.codigo_almoxarifado = l.codigo_almoxarifado "
@@ -202,16 +202,18 @@ void TstDemoPlant::holdsCase_data()
         "pe.sequencial_categoria_pedido ";
     QTest::newRow("history 8: shipping")
         << order + "join vorna_fin.cliente cl on cl.codigo_cliente = pe.codigo_cliente"
-        << "0000100001,0000100015";
+        << "0000100001,0000100015,0000100106,0000100115,0000100116,0000100117,0000100118,0000100119,"
+           "0000100120";
     const QString invoice = order +
                             "join vorna_mat.nota_saida ns on ns.sequencial_pedido = pe.sequencial_pedido "
                             "join vorna_fin.cliente cl on cl.codigo_cliente = ns.codigo_cliente "
                             "left join vorna_nfe.nota_fiscal nfe on nfe.id_nota_fiscal = ns.id_nota_fiscal ";
-    QTest::newRow("history 9: invoiced with NF-e") << invoice + "where nfe.data_criacao is not null"
-                                                   << "0000100001";
+    QTest::newRow("history 9: invoiced with NF-e")
+        << invoice + "where nfe.data_criacao is not null"
+        << "0000100001,0000100106,0000100115,0000100116,0000100117,0000100118,0000100119";
     QTest::newRow("history 9: invoiced without NF-e")
         << invoice + "where nfe.id_nota_fiscal is null and pe.data_faturamento is not null"
-        << "0000100015";
+        << "0000100015,0000100120";
     QTest::newRow("history 10: return")
         << live + product +
                "join vorna_ven.item_lote_devolucao ild on ild.id_item_lote_devolucao = "
@@ -224,7 +226,7 @@ void TstDemoPlant::holdsCase_data()
                "join vorna_mat.categoria_nota_entrada cne on "
                "cne.sequencial_categoria_entrada = ne.sequencial_categoria_entrada "
                "join vorna_fin.cliente cl on cl.codigo_cliente = ne.codigo_cliente"
-        << "0000100006";
+        << "0000100006,0000100118";
     const QString requisition =
         live + product +
         "join vorna_ven.requisicao_produto_item rpi on rpi.id_requisicao_produto_item = "
@@ -251,7 +253,8 @@ void TstDemoPlant::holdsCase_data()
                "join vorna_pcp.linha_producao lpc on lpc.id_linha_producao = tp.id_linha_producao "
                "join vorna_pcp.familia fam on fam.codigo_familia = tp.codigo_familia "
                "where l.data_movimentacao_saida is not null"
-        << "0000100003,0000100004,0000100005,0000100022";
+        << "0000100003,0000100004,0000100005,0000100022,0000100101,0000100102,0000100103,0000100104,"
+           "0000100105";
     QTest::newRow("history 14: eight disqualification reasons")
         << "select l.numero_caixa from vorna_pcp.lote_entrada l "
            "join vorna_pcp.historico_anomalia_quartos h on h.id_lote_entrada = l.id_lote_entrada "
@@ -337,6 +340,92 @@ void TstDemoPlant::holdsCase_data()
            "where e.id_lote_entrada = 1001 order by e.data"
         << "CÂMARA 02 - RESFRIADOS | RUA B - POS 02,CÂMARA 01 - CONGELADOS | RUA A - NÍVEL 2 - POS 05,"
            "CÂMARA 01 - CONGELADOS | RUA A - NÍVEL 1 - POS 01";
+
+    // The recall story: slaughter lot 20, lot 1 of 06/03, forward to every box it touched.
+    const QString lot20Quarters = "from vorna_pec.registro_abate r "
+                                  "join vorna_pcp.quarteio q on q.id_registro_abate = r.id_registro_abate "
+                                  "join vorna_pcp.lote_entrada lq on lq.id_lote_entrada = q.id_lote_entrada "
+                                  "where r.id_lote_abate = 20 ";
+    const QString lot20Tables =
+        "select o.id_tabela_pcp " + lot20Quarters.left(lot20Quarters.indexOf("where")) +
+        "join vorna_pec.pesagem_desossa pd on pd.id_lote_entrada = q.id_lote_entrada "
+        "join vorna_pcp.ordem_producao o on o.id_ordem_producao = pd.id_ordem_producao "
+        "where r.id_lote_abate = 20";
+    QTest::newRow("recall: lot 1 of 06/03 is lot 20, its property and purchase order")
+        << "select concat(la.id_lote_abate, concat(' ', "
+           "concat({PROPRIEDADE_RURAL_LOTE_CIDADE}(la.id_lote_abate), "
+           "concat(' OC ', la.id_ordem_compra_gado)))) from vorna_pec.lote_abate la "
+           "join vorna_pec.lote_abate same on same.data = la.data and same.sequencia = la.sequencia "
+           "where same.id_lote_abate = 20"
+        << "20 FAZENDA SÃO JOSÉ - CAMPOS NOVOS/SC OC 4";
+    QTest::newRow("recall: the lot's quarters, five deboned, one sold bone-in")
+        << "select concat(lq.numero_caixa, case when exists (select 1 from vorna_pec.pesagem_desossa pd "
+           "where "
+           "pd.id_lote_entrada = lq.id_lote_entrada) then ' deboned' else ' bone-in' end) " +
+               lot20Quarters
+        << "0000100101 deboned,0000100102 deboned,0000100103 deboned,0000100104 deboned,0000100105 deboned,"
+           "0000100106 bone-in";
+    QTest::newRow("recall: the tables that deboned the lot's quarters")
+        << "select distinct concat(t.id_tabela_pcp, concat(' ', t.descricao)) from vorna_pcp.tabela_pcp t "
+           "where t.id_tabela_pcp in (" +
+               lot20Tables + ")"
+        << "106 DESOSSA 07/03 - LOTE 1 DE 06/03";
+    QTest::newRow("recall: live boxes made from the lot's quarters")
+        << "select distinct b.numero_caixa from vorna_pcp.lote_entrada b where b.id_tabela_pcp in (" +
+               lot20Tables + ")"
+        << "0000100111,0000100112,0000100113,0000100114,0000100115,0000100116,0000100117,0000100118,"
+           "0000100119,"
+           "0000100120";
+    QTest::newRow("recall: reversed box made from the lot's quarters")
+        << "select distinct b.numero_caixa from vorna_pcp.lote_entrada_estorno b where b.id_tabela_pcp in (" +
+               lot20Tables + ")"
+        << "0000100121";
+    QTest::newRow("recall: the detail window lists nothing for them (guard, no bought-in quarters)")
+        << "select distinct l.numero_caixa " + ownChain +
+               "and l.id_tabela_pcp = 106 and not exists (select 1 "
+               "from vorna_pcp.ordem_producao o2 join vorna_pec.pesagem_desossa pd2 on pd2.id_ordem_producao "
+               "= "
+               "o2.id_ordem_producao join vorna_pcp.lote_entrada lq2 on lq2.id_lote_entrada = "
+               "pd2.id_lote_entrada "
+               "where o2.id_tabela_pcp = 106 and lq2.id_item_recepcao_produto is not null)"
+        << "0000100111,0000100112,0000100113,0000100114,0000100115,0000100116,0000100117,0000100118,"
+           "0000100119,"
+           "0000100120";
+    QTest::newRow("recall: boxes in cold rooms, by address and pallet")
+        << "select concat(b.numero_caixa, concat(' ', concat(c.descricao, concat(' | ', concat(e.descricao, "
+           "concat(' | ', nvl(b.id_pallet, 0))))))) from vorna_pcp.lote_entrada b "
+           "join vorna_mat.camara c on c.id_camara = b.id_camara "
+           "join vorna_mat.endereco_almoxarifado e on e.id_endereco_almoxarifado = "
+           "b.id_endereco_almoxarifado "
+           "where b.id_tabela_pcp in (106, 107) and b.id_item_pedido_lote is null"
+        << "0000100111 CÂMARA 01 - CONGELADOS | RUA A - NÍVEL 1 - POS 01 | 5,"
+           "0000100112 CÂMARA 01 - CONGELADOS | RUA A - NÍVEL 1 - POS 01 | 5,"
+           "0000100113 CÂMARA 01 - CONGELADOS | RUA C - NÍVEL 1 - POS 03 | 6,"
+           "0000100114 TÚNEL 03 | TÚNEL 03 - POSIÇÃO 07 | 0,"
+           "0000100131 TÚNEL 03 | TÚNEL 03 - POSIÇÃO 07 | 0";
+    QTest::newRow("recall: shipped to three customers on four invoices, one box returned")
+        << "select concat(b.numero_caixa, concat(' ', concat(ns.codigo_cliente, concat('/', "
+           "concat(ns.nota_saida, "
+           "case when b.id_item_lote_devolucao is null then '' else ' returned' end))))) "
+           "from vorna_pcp.lote_entrada b "
+           "join vorna_ven.item_pedido_lote itl on itl.id_item_pedido_lote = b.id_item_pedido_lote "
+           "join vorna_ven.item_pedido ip on ip.id_item_pedido = itl.id_item_pedido "
+           "join vorna_mat.nota_saida ns on ns.sequencial_pedido = ip.sequencial_pedido "
+           "where b.id_tabela_pcp in (105, 106)"
+        << "0000100106 3/7022,0000100115 1/7020,0000100116 1/7020,0000100117 2/7021,0000100118 2/7021 "
+           "returned,"
+           "0000100119 3/7022,0000100120 1/7023";
+    QTest::newRow("recall: the offal box of the lot's slaughter day (B3)")
+        << "select distinct concat(l.numero_caixa, concat(' ', la.id_lote_abate)) "
+           "from vorna_pcp.lote_entrada l "
+           "join vorna_pcp.tabela_pcp t on t.id_tabela_pcp = l.id_tabela_pcp "
+           "join vorna_pec.lote_abate la on la.data = t.data_programacao "
+           "join vorna_pec.ordem_compra_gado oc on oc.id_ordem_compra_gado = la.id_ordem_compra_gado "
+           "and oc.codigo_empresa = t.codigo_empresa "
+           "join vorna_ven.produto p on p.sequencial_produto = l.sequencial_produto "
+           "join vorna_pec.carcaca_pesagem cp on cp.id_lote_abate = la.id_lote_abate "
+           "where la.id_lote_abate = 20 and p.tipo_classificacao = 'MIU'"
+        << "0000100131 20";
 
     // Barcodes and station settings.
     QTest::newRow("barcode layouts by length")

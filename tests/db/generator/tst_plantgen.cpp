@@ -41,6 +41,11 @@ private slots:
     void lookupFindsGeneratedBoxes();
     void historyShowsEveryKind_data();
     void historyShowsEveryKind();
+    void recallChain_data();
+    void recallChain();
+    void detailWindowReadsTheChain_data();
+    void detailWindowReadsTheChain();
+    void lotFanOut();
     void sameSeedSameRows();
 
 private:
@@ -441,6 +446,174 @@ void TstPlantgen::historyShowsEveryKind()
             (firstLine == QLatin1String("Nota Fiscal: ") ? line == firstLine : line.startsWith(firstLine));
     }
     QVERIFY2(found, qPrintable(QStringLiteral("%1 shows no card \"%2\"").arg(box, operation)));
+}
+
+// The chain a recall follows from a slaughter lot: its carcasses' quarter labels, each
+// weighed into a production order of one deboning table, whose other labels are the boxes
+// made from them. Each case names the rows a rule is about (there must be some) and the
+// rule every one of them keeps.
+void TstPlantgen::recallChain_data()
+{
+    QTest::addColumn<QString>("rows"); // FROM ... WHERE ..., the rows the rule is about
+    QTest::addColumn<QString>("rule"); // a condition on those rows
+    const QString quarterLabels =
+        QStringLiteral("FROM vorna_pcp.quarteio q INNER JOIN vorna_pcp.lote_entrada l ON l.id_lote_entrada = "
+                       "q.id_lote_entrada ");
+    const QString lotTables =
+        QStringLiteral("SELECT r.id_lote_abate lot, o.id_tabela_pcp tab FROM vorna_pec.registro_abate r "
+                       "INNER JOIN vorna_pcp.quarteio q ON q.id_registro_abate = r.id_registro_abate "
+                       "INNER JOIN vorna_pec.pesagem_desossa pd ON pd.id_lote_entrada = q.id_lote_entrada "
+                       "INNER JOIN vorna_pcp.ordem_producao o ON o.id_ordem_producao = pd.id_ordem_producao");
+    QTest::newRow("every quarter of the own slaughter is deboned")
+        << quarterLabels + "WHERE 1 = 1"
+        << "EXISTS (SELECT 1 FROM vorna_pec.pesagem_desossa pd WHERE pd.id_lote_entrada = q.id_lote_entrada)";
+    QTest::newRow("a lot's quarters are deboned in one table")
+        << "FROM (" + lotTables + ") x WHERE 1 = 1"
+        << "x.tab = (SELECT MIN(y.tab) FROM (" + lotTables + ") y WHERE y.lot = x.lot)";
+    QTest::newRow("a lot's deboning table labels boxes that are no quarter")
+        << "FROM (" + lotTables + ") x WHERE 1 = 1"
+        << "EXISTS (SELECT 1 FROM vorna_pcp.lote_entrada b WHERE b.id_tabela_pcp = x.tab AND NOT EXISTS "
+           "(SELECT 1 FROM vorna_pcp.quarteio qb WHERE qb.id_lote_entrada = b.id_lote_entrada))";
+    QTest::newRow("a quarter label is a bone-in quarter of its quartering table")
+        << quarterLabels + "INNER JOIN vorna_ven.produto p ON p.sequencial_produto = l.sequencial_produto "
+                           "WHERE 1 = 1"
+        << "p.tipo_classificacao = 'CCO' AND q.id_tabela_pcp = l.id_tabela_pcp";
+    QTest::newRow("a quarter weighs the same on its label, its quartering and its deboning")
+        << quarterLabels +
+               "INNER JOIN vorna_pec.pesagem_desossa pd ON pd.id_lote_entrada = q.id_lote_entrada "
+               "WHERE 1 = 1"
+        << "pd.peso = q.peso AND l.peso = q.peso";
+    QTest::newRow("a deboned quarter left the stock when it was weighed")
+        << quarterLabels +
+               "INNER JOIN vorna_pec.pesagem_desossa pd ON pd.id_lote_entrada = q.id_lote_entrada "
+               "WHERE 1 = 1"
+        << "l.data_movimentacao_saida = pd.data_movimento";
+    QTest::newRow("bought-in quarters are deboned into a table too")
+        << "FROM vorna_pec.pesagem_desossa pd INNER JOIN vorna_pcp.lote_entrada l ON l.id_lote_entrada = "
+           "pd.id_lote_entrada INNER JOIN vorna_pcp.ordem_producao o ON o.id_ordem_producao = "
+           "pd.id_ordem_producao WHERE l.id_item_recepcao_produto IS NOT NULL"
+        << "l.data_movimentacao_saida = pd.data_movimento";
+}
+
+void TstPlantgen::recallChain()
+{
+    QFETCH(QString, rows);
+    QFETCH(QString, rule);
+    QVERIFY2(count(QStringLiteral("SELECT COUNT(*) ") + rows) > 0, "the generated plant holds no such row");
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) %1 AND NOT (%2)").arg(rows, rule)), 0);
+}
+
+// The traceability detail window reads the chain as the plant means it: a quarter label lists
+// its own slaughter lot with its deboning weight; a box of a table that deboned only the
+// plant's own quarters lists nothing (the window's guard), which is why a recall must follow
+// the deboning weighings itself.
+void TstPlantgen::detailWindowReadsTheChain_data()
+{
+    QTest::addColumn<QString>("finder");   // the label: its key
+    QTest::addColumn<QString>("expected"); // the rows, "sequence/weight" each, or empty
+    QTest::newRow("quarter label: its own lot, with its deboning weight")
+        << "SELECT MIN(q.id_lote_entrada) FROM vorna_pcp.quarteio q"
+        << "SELECT CONCAT(CONCAT(la.sequencia, '/'), pd.peso) FROM vorna_pcp.quarteio q INNER JOIN "
+           "vorna_pec.registro_abate r ON r.id_registro_abate = q.id_registro_abate INNER JOIN "
+           "vorna_pec.lote_abate la ON la.id_lote_abate = r.id_lote_abate INNER JOIN "
+           "vorna_pec.pesagem_desossa pd ON pd.id_lote_entrada = q.id_lote_entrada WHERE "
+           "q.id_lote_entrada = (SELECT MIN(id_lote_entrada) FROM vorna_pcp.quarteio)";
+    QTest::newRow("box of a table that deboned only own quarters: nothing")
+        << "SELECT MIN(b.id_lote_entrada) FROM vorna_pcp.lote_entrada b INNER JOIN vorna_pcp.ordem_producao "
+           "o "
+           "ON o.id_tabela_pcp = b.id_tabela_pcp INNER JOIN vorna_pec.pesagem_desossa pd ON "
+           "pd.id_ordem_producao = o.id_ordem_producao INNER JOIN vorna_pcp.quarteio q ON q.id_lote_entrada "
+           "= "
+           "pd.id_lote_entrada INNER JOIN vorna_ven.produto p ON p.sequencial_produto = b.sequencial_produto "
+           "WHERE p.tipo_classificacao = 'CX' AND NOT EXISTS (SELECT 1 FROM vorna_pcp.quarteio qb WHERE "
+           "qb.id_lote_entrada = b.id_lote_entrada) AND NOT EXISTS (SELECT 1 FROM vorna_pcp.ordem_producao "
+           "o2 "
+           "INNER JOIN vorna_pec.pesagem_desossa pd2 ON pd2.id_ordem_producao = o2.id_ordem_producao "
+           "INNER JOIN vorna_pcp.lote_entrada lq ON lq.id_lote_entrada = pd2.id_lote_entrada WHERE "
+           "o2.id_tabela_pcp = b.id_tabela_pcp AND lq.id_item_recepcao_produto IS NOT NULL)"
+        << QString();
+}
+
+void TstPlantgen::detailWindowReadsTheChain()
+{
+    QFETCH(QString, finder);
+    QFETCH(QString, expected);
+    const QString id = selectValue(kAlias, finder);
+    QVERIFY2(!id.isEmpty(), "no generated label of this kind");
+    QStringList want;
+    if (!expected.isEmpty())
+        for (const QStringList& row : selectRows(kAlias, expected))
+            want << QString::number(row.at(0).section(u'/', 0, 0).toLongLong()) + u'/' +
+                        QString::number(row.at(0).section(u'/', 1).toDouble());
+    QVERIFY(expected.isEmpty() || !want.isEmpty());
+
+    vorna::db::Query label;
+    label.setDatabaseName(kAlias);
+    label.setSql(
+        QStringLiteral("SELECT l.numero_caixa FROM vorna_pcp.lote_entrada l WHERE l.id_lote_entrada = %1")
+            .arg(id));
+    label.open();
+    vorna::db::Query lookup;
+    lookup.setDatabaseName(kAlias);
+    lookup.loadSql(QStringLiteral(LOTE_ENTRADA_SQL));
+    lookup.paramByName(QStringLiteral("numero_caixa"))
+        .setAsString(label.fieldByName(QStringLiteral("numero_caixa")).asString());
+    lookup.open();
+    QVERIFY(!lookup.eof());
+
+    // As the screen opens the window: the lookup's first row gives the key and the date.
+    vorna::db::Query detail;
+    detail.setDatabaseName(kAlias);
+    detail.loadSql(QStringLiteral(DETALHE_SQL));
+    detail.paramByName(QStringLiteral("id_lote_entrada"))
+        .setAsFloat(lookup.fieldByName(QStringLiteral("ID_LOTE_ENTRADA")).asFloat());
+    detail.paramByName(QStringLiteral("data_abate"))
+        .setAsDate(lookup.fieldByName(QStringLiteral("DATA_PRODUCAO")).asDateTime().date());
+    detail.open();
+    QStringList got;
+    for (detail.first(); !detail.eof(); detail.next())
+        got << QString::number(detail.fieldByName(QStringLiteral("LOTE_RECEPCAO")).asString().toLongLong()) +
+                   u'/' + QString::number(detail.fieldByName(QStringLiteral("PESO")).asFloat());
+    QCOMPARE(got, want);
+}
+
+// A lot's forward trace at the plant's fan-out, on a plant large enough for production tables
+// of many labels: every lot's 200 quarters go to one deboning table, whose labels (a run of
+// labels / 3000, as every table's) are the boxes made from the lot.
+void TstPlantgen::lotFanOut()
+{
+    constexpr qint64 labels = 60000;
+    TestPlant plant;
+    vorna::plantgen::generatePlant(plant.location(), labels, kSeed);
+    const QString alias = QStringLiteral("Fan_Out_Plant");
+    auto db = plant.connect(alias);
+    const auto rows = selectRows(
+        alias,
+        QStringLiteral(
+            "SELECT r.id_lote_abate, COUNT(DISTINCT q.id_lote_entrada), COUNT(DISTINCT o.id_tabela_pcp), "
+            "MIN(o.id_tabela_pcp) FROM vorna_pec.registro_abate r "
+            "INNER JOIN vorna_pcp.quarteio q ON q.id_registro_abate = r.id_registro_abate "
+            "INNER JOIN vorna_pec.pesagem_desossa pd ON pd.id_lote_entrada = q.id_lote_entrada "
+            "INNER JOIN vorna_pcp.ordem_producao o ON o.id_ordem_producao = pd.id_ordem_producao "
+            "GROUP BY r.id_lote_abate ORDER BY r.id_lote_abate"));
+    QCOMPARE(rows.size(), int(labels / 2000));
+    for (const QStringList& row : rows) {
+        QCOMPARE(row.at(1).toInt(), 200);
+        QCOMPARE(row.at(2).toInt(), 1);
+        const qint64 boxes = selectValue(alias, QStringLiteral("SELECT COUNT(*) FROM vorna_pcp.lote_entrada "
+                                                               "WHERE id_tabela_pcp = %1")
+                                                    .arg(row.at(3)))
+                                 .toLongLong();
+        QVERIFY2(boxes >= labels / 3000 && boxes <= labels / 3000 + 1, qPrintable(QString::number(boxes)));
+    }
+    // Offal labels of a slaughter day: what the detail window lists for offal, read from the lot.
+    QVERIFY(selectValue(alias,
+                        QStringLiteral("SELECT COUNT(*) FROM vorna_pcp.lote_entrada l INNER JOIN "
+                                       "vorna_ven.produto p ON p.sequencial_produto = l.sequencial_produto "
+                                       "INNER JOIN vorna_pcp.tabela_pcp t ON t.id_tabela_pcp = "
+                                       "l.id_tabela_pcp INNER JOIN vorna_pec.lote_abate la ON la.data = "
+                                       "t.data_programacao WHERE p.tipo_classificacao = 'MIU'"))
+                .toLongLong() > 0);
 }
 
 void TstPlantgen::sameSeedSameRows()
