@@ -1,0 +1,15 @@
+-- One slaughter lot by its key, with its rural property, city and cattle purchase order, and
+-- the provenance text the traceability detail window shows for it.
+SELECT la.id_lote_abate ID_LOTE_ABATE,
+       la.data DATA,
+       la.sequencia SEQUENCIA,
+       la.id_propriedade_rural ID_PROPRIEDADE_RURAL,
+       pr.nome PROPRIEDADE,
+       c.nome CIDADE,
+       c.uf UF,
+       la.id_ordem_compra_gado ID_ORDEM_COMPRA_GADO,
+       {PROPRIEDADE_RURAL_LOTE_CIDADE}(la.id_lote_abate) PROCEDENCIA
+  FROM vorna_pec.lote_abate la
+  LEFT OUTER JOIN vorna_pec.propriedade_rural pr ON pr.id_propriedade_rural = la.id_propriedade_rural
+  LEFT OUTER JOIN vorna_pec.cidade c ON c.id_cidade = pr.id_cidade
+ WHERE la.id_lote_abate = :id_lote_abate
