@@ -3,8 +3,11 @@
 # that the sources no longer have ("vanished", "obsolete"), and no empty translation, and must
 # leave the copy exactly as the repository keeps it.
 #
-#   cmake -DLUPDATE=<lupdate> -DSOURCES=<src> -DTS_DIR=<translations> -DWORK_DIR=<dir>
+#   cmake -DLUPDATE=<lupdate> -DSOURCES=<src>[|<folder>...] -DTS_DIR=<translations> -DWORK_DIR=<dir>
 #         -P check_translations.cmake
+#
+# SOURCES names the folders lupdate reads, separated by "|" (the module's src/ and the programs
+# whose output is translated, such as apps/trace).
 #
 # The same lupdate command, run on the files in TS_DIR themselves, brings them up to date after
 # a change of texts (see docs/translations.md); then translate what it marks unfinished.
@@ -14,6 +17,8 @@ foreach(var LUPDATE SOURCES TS_DIR WORK_DIR)
     message(FATAL_ERROR "check_translations.cmake needs -D${var}=...")
   endif()
 endforeach()
+
+string(REPLACE "|" ";" source_folders "${SOURCES}")
 
 file(GLOB ts_files "${TS_DIR}/*.ts")
 if(NOT ts_files)
@@ -32,7 +37,7 @@ foreach(ts ${ts_files})
   file(COPY_FILE "${ts}" "${copy}")
   execute_process(
     COMMAND "${LUPDATE}" -silent -locations none -source-language pt_BR -target-language ${language}
-            -extensions cpp,h,ui "${SOURCES}" -ts "${copy}"
+            -extensions cpp,h,ui ${source_folders} -ts "${copy}"
     RESULT_VARIABLE result
     OUTPUT_VARIABLE output
     ERROR_VARIABLE output)

@@ -2,6 +2,301 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="pt_BR">
 <context>
+    <name>RecallReport</name>
+    <message>
+        <source>Em estoque</source>
+        <translation>In stock</translation>
+    </message>
+    <message>
+        <source>Expedida</source>
+        <translation>Shipped</translation>
+    </message>
+    <message>
+        <source>Devolvida</source>
+        <translation>Returned</translation>
+    </message>
+    <message>
+        <source>Consumida em produção</source>
+        <translation>Consumed in production</translation>
+    </message>
+    <message>
+        <source>Estornada</source>
+        <translation>Reversed</translation>
+    </message>
+    <message>
+        <source>Cancelada</source>
+        <translation>Cancelled</translation>
+    </message>
+    <message>
+        <source>Quartos comprados desossados na tabela</source>
+        <translation>Bought-in quarters deboned in the table</translation>
+    </message>
+    <message>
+        <source>Quarto com osso do lote</source>
+        <translation>Bone-in quarter of the lot</translation>
+    </message>
+    <message>
+        <source>Desossa de quartos próprios na data</source>
+        <translation>Own quarters deboned on the date</translation>
+    </message>
+    <message>
+        <source>Miúdos do dia de abate</source>
+        <translation>Offal of the slaughter day</translation>
+    </message>
+    <message>
+        <source>Quartos da origem desossados na tabela</source>
+        <translation>The origin&apos;s quarters deboned in the table</translation>
+    </message>
+    <message>
+        <source>Etiquetada pela tabela de produção</source>
+        <translation>Labelled by the production table</translation>
+    </message>
+    <message>
+        <source>Tabela programada no dia</source>
+        <translation>Table programmed on the day</translation>
+    </message>
+    <message>
+        <source>Caixa %1</source>
+        <translation>Box %1</translation>
+    </message>
+    <message>
+        <source>Lote de abate %1</source>
+        <translation>Slaughter lot %1</translation>
+    </message>
+    <message>
+        <source>Lote de abate de %1, sequência %2</source>
+        <translation>Slaughter lot of %1, sequence %2</translation>
+    </message>
+    <message>
+        <source>Recepção %1</source>
+        <translation>Receipt %1</translation>
+    </message>
+    <message>
+        <source>Propriedade rural %1, abates de %2 a %3</source>
+        <translation>Rural property %1, slaughtered from %2 to %3</translation>
+    </message>
+    <message>
+        <source>Tabela de produção %1</source>
+        <translation>Production table %1</translation>
+    </message>
+    <message>
+        <source>Dia de produção %1</source>
+        <translation>Production day %1</translation>
+    </message>
+    <message>
+        <source>pallet %1</source>
+        <translation>pallet %1</translation>
+    </message>
+    <message>
+        <source>NF %1 série %2</source>
+        <translation>invoice %1 series %2</translation>
+    </message>
+    <message>
+        <source>pedido %1</source>
+        <translation>order %1</translation>
+    </message>
+    <message>
+        <source>por %1</source>
+        <translation>by %1</translation>
+    </message>
+    <message>
+        <source>ordem de compra %1</source>
+        <translation>purchase order %1</translation>
+    </message>
+    <message>
+        <source>Relatório de recolhimento</source>
+        <translation>Recall report</translation>
+    </message>
+    <message>
+        <source>Planta</source>
+        <translation>Plant</translation>
+    </message>
+    <message>
+        <source>Empresa</source>
+        <translation>Company</translation>
+    </message>
+    <message>
+        <source>Rastreado</source>
+        <translation>Traced</translation>
+    </message>
+    <message>
+        <source>Emitido em</source>
+        <translation>Issued on</translation>
+    </message>
+    <message>
+        <source>Lotes de abate</source>
+        <translation>Slaughter lots</translation>
+    </message>
+    <message>
+        <source>Caixas</source>
+        <translation>Boxes</translation>
+    </message>
+    <message>
+        <source>Etiquetas da própria origem</source>
+        <translation>The origin&apos;s own labels</translation>
+    </message>
+    <message>
+        <source>Totais por situação</source>
+        <translation>Totals per state</translation>
+    </message>
+    <message>
+        <source>Totais por cliente</source>
+        <translation>Totals per customer</translation>
+    </message>
+    <message>
+        <source>Peso líquido por situação (kg)</source>
+        <translation>Net weight per state (kg)</translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <translation>Total</translation>
+    </message>
+    <message>
+        <source>Nenhuma caixa encontrada.</source>
+        <translation>No box found.</translation>
+    </message>
+    <message>
+        <source>Origens da caixa</source>
+        <translation>The box&apos;s origins</translation>
+    </message>
+    <message>
+        <source>A caixa não possui origens.</source>
+        <translation>The box has no origins.</translation>
+    </message>
+    <message>
+        <source>Caixa não localizada !</source>
+        <translation>Box not found!</translation>
+    </message>
+    <message>
+        <source>Página %1</source>
+        <translation>Page %1</translation>
+    </message>
+    <message>
+        <source>Caixa</source>
+        <translation>Box</translation>
+    </message>
+    <message>
+        <source>Produto</source>
+        <translation>Product</translation>
+    </message>
+    <message>
+        <source>Lote</source>
+        <translation>Batch</translation>
+    </message>
+    <message>
+        <source>Data Produção</source>
+        <translation>Production date</translation>
+    </message>
+    <message>
+        <source>Data Validade</source>
+        <translation>Expiry date</translation>
+    </message>
+    <message>
+        <source>Peso Líquido</source>
+        <translation>Net weight</translation>
+    </message>
+    <message>
+        <source>Encontrada por</source>
+        <translation>Found by</translation>
+    </message>
+    <message>
+        <source>Situação</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>Onde está</source>
+        <translation>Where it is</translation>
+    </message>
+    <message>
+        <source>Câmara</source>
+        <translation>Cold room</translation>
+    </message>
+    <message>
+        <source>Endereço</source>
+        <translation>Location</translation>
+    </message>
+    <message>
+        <source>Pallet</source>
+        <translation>Pallet</translation>
+    </message>
+    <message>
+        <source>Pedido</source>
+        <translation>Order</translation>
+    </message>
+    <message>
+        <source>Nota Fiscal</source>
+        <translation>Invoice</translation>
+    </message>
+    <message>
+        <source>Série</source>
+        <translation>Series</translation>
+    </message>
+    <message>
+        <source>Cliente</source>
+        <translation>Customer</translation>
+    </message>
+    <message>
+        <source>Data da Situação</source>
+        <translation>State date</translation>
+    </message>
+    <message>
+        <source>Usuário</source>
+        <translation>User</translation>
+    </message>
+    <message>
+        <source>Motivo</source>
+        <translation>Reason</translation>
+    </message>
+    <message>
+        <source>Etiqueta da própria origem</source>
+        <translation>The origin&apos;s own label</translation>
+    </message>
+    <message>
+        <source>Data Abate</source>
+        <translation>Slaughter date</translation>
+    </message>
+    <message>
+        <source>Lote/Recepção</source>
+        <translation>Batch/Receipt</translation>
+    </message>
+    <message>
+        <source>Procedência</source>
+        <translation>Origin</translation>
+    </message>
+    <message>
+        <source>Peso</source>
+        <translation>Weight</translation>
+    </message>
+    <message>
+        <source>Lote de Abate</source>
+        <translation>Slaughter lot</translation>
+    </message>
+    <message>
+        <source>Propriedade Rural</source>
+        <translation>Rural property</translation>
+    </message>
+    <message>
+        <source>Cidade</source>
+        <translation>City</translation>
+    </message>
+    <message>
+        <source>Ordem de Compra</source>
+        <translation>Purchase order</translation>
+    </message>
+    <message>
+        <source>Sequência</source>
+        <translation>Sequence</translation>
+    </message>
+    <message>
+        <source>Lote %1 de %2, sequência %3</source>
+        <translation>Lot %1 of %2, sequence %3</translation>
+    </message>
+    <message>
+        <source>caixas: %1</source>
+        <translation>boxes: %1</translation>
+    </message>
+</context>
+<context>
     <name>TF_ConsultaEtiqueta</name>
     <message>
         <source>Consulta Etiqueta</source>

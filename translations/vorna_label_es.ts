@@ -2,6 +2,301 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es" sourcelanguage="pt_BR">
 <context>
+    <name>RecallReport</name>
+    <message>
+        <source>Em estoque</source>
+        <translation>En stock</translation>
+    </message>
+    <message>
+        <source>Expedida</source>
+        <translation>Expedida</translation>
+    </message>
+    <message>
+        <source>Devolvida</source>
+        <translation>Devuelta</translation>
+    </message>
+    <message>
+        <source>Consumida em produção</source>
+        <translation>Consumida en producción</translation>
+    </message>
+    <message>
+        <source>Estornada</source>
+        <translation>Anulada</translation>
+    </message>
+    <message>
+        <source>Cancelada</source>
+        <translation>Cancelada</translation>
+    </message>
+    <message>
+        <source>Quartos comprados desossados na tabela</source>
+        <translation>Cuartos comprados deshuesados en la tabla</translation>
+    </message>
+    <message>
+        <source>Quarto com osso do lote</source>
+        <translation>Cuarto con hueso del lote</translation>
+    </message>
+    <message>
+        <source>Desossa de quartos próprios na data</source>
+        <translation>Deshuese de cuartos propios en la fecha</translation>
+    </message>
+    <message>
+        <source>Miúdos do dia de abate</source>
+        <translation>Menudencias del día de faena</translation>
+    </message>
+    <message>
+        <source>Quartos da origem desossados na tabela</source>
+        <translation>Cuartos del origen deshuesados en la tabla</translation>
+    </message>
+    <message>
+        <source>Etiquetada pela tabela de produção</source>
+        <translation>Etiquetada por la tabla de producción</translation>
+    </message>
+    <message>
+        <source>Tabela programada no dia</source>
+        <translation>Tabla programada en el día</translation>
+    </message>
+    <message>
+        <source>Caixa %1</source>
+        <translation>Caja %1</translation>
+    </message>
+    <message>
+        <source>Lote de abate %1</source>
+        <translation>Lote de faena %1</translation>
+    </message>
+    <message>
+        <source>Lote de abate de %1, sequência %2</source>
+        <translation>Lote de faena del %1, secuencia %2</translation>
+    </message>
+    <message>
+        <source>Recepção %1</source>
+        <translation>Recepción %1</translation>
+    </message>
+    <message>
+        <source>Propriedade rural %1, abates de %2 a %3</source>
+        <translation>Establecimiento rural %1, faenas del %2 al %3</translation>
+    </message>
+    <message>
+        <source>Tabela de produção %1</source>
+        <translation>Tabla de producción %1</translation>
+    </message>
+    <message>
+        <source>Dia de produção %1</source>
+        <translation>Día de producción %1</translation>
+    </message>
+    <message>
+        <source>pallet %1</source>
+        <translation>pallet %1</translation>
+    </message>
+    <message>
+        <source>NF %1 série %2</source>
+        <translation>factura %1 serie %2</translation>
+    </message>
+    <message>
+        <source>pedido %1</source>
+        <translation>pedido %1</translation>
+    </message>
+    <message>
+        <source>por %1</source>
+        <translation>por %1</translation>
+    </message>
+    <message>
+        <source>ordem de compra %1</source>
+        <translation>orden de compra %1</translation>
+    </message>
+    <message>
+        <source>Relatório de recolhimento</source>
+        <translation>Informe de retirada</translation>
+    </message>
+    <message>
+        <source>Planta</source>
+        <translation>Planta</translation>
+    </message>
+    <message>
+        <source>Empresa</source>
+        <translation>Empresa</translation>
+    </message>
+    <message>
+        <source>Rastreado</source>
+        <translation>Rastreado</translation>
+    </message>
+    <message>
+        <source>Emitido em</source>
+        <translation>Emitido el</translation>
+    </message>
+    <message>
+        <source>Lotes de abate</source>
+        <translation>Lotes de faena</translation>
+    </message>
+    <message>
+        <source>Caixas</source>
+        <translation>Cajas</translation>
+    </message>
+    <message>
+        <source>Etiquetas da própria origem</source>
+        <translation>Etiquetas del propio origen</translation>
+    </message>
+    <message>
+        <source>Totais por situação</source>
+        <translation>Totales por situación</translation>
+    </message>
+    <message>
+        <source>Totais por cliente</source>
+        <translation>Totales por cliente</translation>
+    </message>
+    <message>
+        <source>Peso líquido por situação (kg)</source>
+        <translation>Peso neto por situación (kg)</translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <translation>Total</translation>
+    </message>
+    <message>
+        <source>Nenhuma caixa encontrada.</source>
+        <translation>Ninguna caja encontrada.</translation>
+    </message>
+    <message>
+        <source>Origens da caixa</source>
+        <translation>Orígenes de la caja</translation>
+    </message>
+    <message>
+        <source>A caixa não possui origens.</source>
+        <translation>La caja no tiene orígenes.</translation>
+    </message>
+    <message>
+        <source>Caixa não localizada !</source>
+        <translation>¡Caja no encontrada!</translation>
+    </message>
+    <message>
+        <source>Página %1</source>
+        <translation>Página %1</translation>
+    </message>
+    <message>
+        <source>Caixa</source>
+        <translation>Caja</translation>
+    </message>
+    <message>
+        <source>Produto</source>
+        <translation>Producto</translation>
+    </message>
+    <message>
+        <source>Lote</source>
+        <translation>Lote</translation>
+    </message>
+    <message>
+        <source>Data Produção</source>
+        <translation>Fecha de producción</translation>
+    </message>
+    <message>
+        <source>Data Validade</source>
+        <translation>Fecha de vencimiento</translation>
+    </message>
+    <message>
+        <source>Peso Líquido</source>
+        <translation>Peso neto</translation>
+    </message>
+    <message>
+        <source>Encontrada por</source>
+        <translation>Encontrada por</translation>
+    </message>
+    <message>
+        <source>Situação</source>
+        <translation>Situación</translation>
+    </message>
+    <message>
+        <source>Onde está</source>
+        <translation>Dónde está</translation>
+    </message>
+    <message>
+        <source>Câmara</source>
+        <translation>Cámara</translation>
+    </message>
+    <message>
+        <source>Endereço</source>
+        <translation>Ubicación</translation>
+    </message>
+    <message>
+        <source>Pallet</source>
+        <translation>Pallet</translation>
+    </message>
+    <message>
+        <source>Pedido</source>
+        <translation>Pedido</translation>
+    </message>
+    <message>
+        <source>Nota Fiscal</source>
+        <translation>Factura</translation>
+    </message>
+    <message>
+        <source>Série</source>
+        <translation>Serie</translation>
+    </message>
+    <message>
+        <source>Cliente</source>
+        <translation>Cliente</translation>
+    </message>
+    <message>
+        <source>Data da Situação</source>
+        <translation>Fecha de la situación</translation>
+    </message>
+    <message>
+        <source>Usuário</source>
+        <translation>Usuario</translation>
+    </message>
+    <message>
+        <source>Motivo</source>
+        <translation>Motivo</translation>
+    </message>
+    <message>
+        <source>Etiqueta da própria origem</source>
+        <translation>Etiqueta del propio origen</translation>
+    </message>
+    <message>
+        <source>Data Abate</source>
+        <translation>Fecha de faena</translation>
+    </message>
+    <message>
+        <source>Lote/Recepção</source>
+        <translation>Lote/Recepción</translation>
+    </message>
+    <message>
+        <source>Procedência</source>
+        <translation>Procedencia</translation>
+    </message>
+    <message>
+        <source>Peso</source>
+        <translation>Peso</translation>
+    </message>
+    <message>
+        <source>Lote de Abate</source>
+        <translation>Lote de faena</translation>
+    </message>
+    <message>
+        <source>Propriedade Rural</source>
+        <translation>Establecimiento rural</translation>
+    </message>
+    <message>
+        <source>Cidade</source>
+        <translation>Ciudad</translation>
+    </message>
+    <message>
+        <source>Ordem de Compra</source>
+        <translation>Orden de compra</translation>
+    </message>
+    <message>
+        <source>Sequência</source>
+        <translation>Secuencia</translation>
+    </message>
+    <message>
+        <source>Lote %1 de %2, sequência %3</source>
+        <translation>Lote %1 del %2, secuencia %3</translation>
+    </message>
+    <message>
+        <source>caixas: %1</source>
+        <translation>cajas: %1</translation>
+    </message>
+</context>
+<context>
     <name>TF_ConsultaEtiqueta</name>
     <message>
         <source>Consulta Etiqueta</source>
