@@ -206,6 +206,46 @@ void shootLabelWindows(Camera& camera)
     enderecamento->Q_Enderecamento->open();
     camera.take(enderecamento.get(), QStringLiteral("TF_ConsultaEtiquetaEnderecamento"));
 }
+
+// The demo plant's recall story: the slaughter lot whose boxes are partly in cold rooms, partly
+// shipped to three customers, one returned, one reversed.
+constexpr int kRecallLot = 20;
+
+// The first page of vorna-trace's recall report for that lot, in the pictures' language.
+void shootRecallReport(Camera& camera)
+{
+    QTemporaryDir plant;
+    const QString bin = QCoreApplication::applicationDirPath();
+    if (QProcess::execute(bin + QStringLiteral("/vorna-plantdb"),
+                          {QStringLiteral("demo"), QStringLiteral("--engine"), QStringLiteral("sqlite"),
+                           QStringLiteral("--path"), plant.path()}) != 0) {
+        camera.noteFailure(QStringLiteral("the demo plant for the recall report"));
+        return;
+    }
+    const QString pdf = g_folder.filePath(QStringLiteral("vorna-trace_relatorio.pdf"));
+    const QStringList codes{QStringLiteral("pt"), QStringLiteral("es"), QStringLiteral("en")};
+    // Status 0: the lot's boxes were found and the report written; its table is not wanted here.
+    QProcess trace;
+    trace.setStandardOutputFile(QProcess::nullDevice());
+    trace.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    trace.start(bin + QStringLiteral("/vorna-trace"),
+                {QStringLiteral("--path"), plant.path(), QStringLiteral("--slaughter-lot"),
+                 QString::number(kRecallLot), QStringLiteral("--pdf"), pdf, QStringLiteral("--language"),
+                 codes.value(language() - 1)});
+    if (!trace.waitForFinished(120000) || trace.exitStatus() != QProcess::NormalExit ||
+        trace.exitCode() != 0) {
+        camera.noteFailure(
+            QStringLiteral("the recall report (vorna-trace --slaughter-lot %1)").arg(kRecallLot));
+        return;
+    }
+    const QString png = g_folder.filePath(QStringLiteral("vorna-trace_relatorio"));
+    if (QProcess::execute(QStringLiteral("pdftoppm"),
+                          {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("90"),
+                           QStringLiteral("-singlefile"), pdf, png}) != 0)
+        camera.noteFailure(QStringLiteral("the recall report's first page as a picture (pdftoppm)"));
+    else
+        QTextStream(stdout) << "saved " << png << ".png" << Qt::endl;
+}
 } // namespace
 
 // Later screens add their function here.
@@ -218,6 +258,7 @@ static const Shot kShots[] = {
     shootLabelScreen,
     shootLabelWindows,
     shootSearchDialogs,
+    shootRecallReport,
 };
 // clang-format on
 
