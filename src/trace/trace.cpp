@@ -23,12 +23,12 @@ constexpr const char* kLotesPropriedadeSql = ":/trace/Q_TraceLotesPropriedade.sq
 constexpr const char* kQuartosLoteSql = ":/trace/Q_TraceQuartosLote.sql";
 constexpr const char* kOssoLoteSql = ":/trace/Q_TraceOssoLote.sql";
 constexpr const char* kMiudosLoteSql = ":/trace/Q_TraceMiudosLote.sql";
-constexpr const char* kDesossaLoteSql = ":/trace/Q_TraceDesossaLote.sql";
-constexpr const char* kDatasDesossaLoteSql = ":/trace/Q_TraceDatasDesossaLote.sql";
+constexpr const char* kTabelasLoteSql = ":/trace/Q_TraceTabelasLote.sql";
+constexpr const char* kDesossaTabelaSql = ":/trace/Q_TraceDesossaTabela.sql";
 constexpr const char* kCaixasDataSql = ":/trace/Q_TraceCaixasData.sql";
 constexpr const char* kQuartosRecepcaoSql = ":/trace/Q_TraceQuartosRecepcao.sql";
 constexpr const char* kCompradosRecepcaoSql = ":/trace/Q_TraceCompradosRecepcao.sql";
-constexpr const char* kDesossaRecepcaoSql = ":/trace/Q_TraceDesossaRecepcao.sql";
+constexpr const char* kTabelasRecepcaoSql = ":/trace/Q_TraceTabelasRecepcao.sql";
 constexpr const char* kTabelaSql = ":/trace/Q_TraceTabela.sql";
 constexpr const char* kDiaSql = ":/trace/Q_TraceDia.sql";
 constexpr const char* kExpedicaoSql = ":/trace/Q_TraceExpedicao.sql";
@@ -280,31 +280,61 @@ void bindDayRange(Query& q, const QDate& day)
     q.paramByName(QStringLiteral("ate")).setAsDateTime(startOf(day.addDays(1)));
 }
 
+// The production tables a lot or receipt statement lists.
+QList<qint64> tableRows(Query& q)
+{
+    QList<qint64> tables;
+    q.open();
+    for (q.first(); !q.eof(); q.next())
+        tables.append(q.fieldByName(QStringLiteral("ID_TABELA_PCP")).asInteger());
+    q.close();
+    return tables;
+}
+
+// What the tables that deboned an origin's quarters made: every label not itself a quarter nor
+// weighed for deboning. days, when given, receives the days on which those tables printed a
+// live label with a product at midnight: the by-date rule of the detail window binds the day
+// alone, so only such an instant can equal it.
+void collectDeboningTables(Tracer& t, const QList<qint64>& tables, Candidates& boxes, QList<QDate>* days)
+{
+    for (qint64 table : tables) {
+        Query& q = t.statements.get(kDesossaTabelaSql);
+        q.paramByName(QStringLiteral("id_tabela_pcp")).setAsInteger(table);
+        q.open();
+        QList<Found> made;
+        for (q.first(); !q.eof(); q.next()) {
+            const bool reversed = q.fieldByName(QStringLiteral("ESTORNADA")).asInteger() == 1;
+            if (days && !reversed && q.fieldByName(QStringLiteral("COM_PRODUTO")).asInteger() == 1) {
+                const QDateTime printed = q.fieldByName(QStringLiteral("DATA_IMPRESSA")).asDateTime();
+                if (printed.isValid() && printed.time() == QTime(0, 0) && !days->contains(printed.date()))
+                    days->append(printed.date());
+            }
+            if (q.fieldByName(QStringLiteral("PESADA")).asInteger() == 1)
+                continue;
+            made.append(Found{q.fieldByName(QStringLiteral("ID_LOTE_ENTRADA")).asInteger(),
+                              q.fieldByName(QStringLiteral("NUMERO_CAIXA")).asString(), reversed});
+        }
+        q.close();
+        addDirect(boxes, Rule::DebonedQuarters, made);
+    }
+}
+
 // The forward statements of one slaughter lot.
 void collectLot(Tracer& t, qint64 lot, Candidates& boxes, Candidates& quarters)
 {
-    auto byLot = [&](const char* resource) -> QList<Found> {
+    auto byLot = [&](const char* resource) -> Query& {
         Query& q = t.statements.get(resource);
         q.paramByName(QStringLiteral("id_lote_abate")).setAsInteger(lot);
-        return foundRows(q);
+        return q;
     };
-    addDirect(quarters, Rule::DebonedQuarters, byLot(kQuartosLoteSql));
-    addDetail(boxes, Rule::BoneInQuarter, byLot(kOssoLoteSql));
-    addDetail(boxes, Rule::OffalOfDay, byLot(kMiudosLoteSql));
-    addDirect(boxes, Rule::DebonedQuarters, byLot(kDesossaLoteSql));
+    addDirect(quarters, Rule::DebonedQuarters, foundRows(byLot(kQuartosLoteSql)));
+    addDetail(boxes, Rule::BoneInQuarter, foundRows(byLot(kOssoLoteSql)));
+    addDetail(boxes, Rule::OffalOfDay, foundRows(byLot(kMiudosLoteSql)));
 
-    // By date: the days of the tables that deboned the lot, then the boxes of those days. The
-    // window binds the day alone, so only a printing instant at midnight can equal it.
-    Query& d = t.statements.get(kDatasDesossaLoteSql);
-    d.paramByName(QStringLiteral("id_lote_abate")).setAsInteger(lot);
-    d.open();
+    // The tables that deboned the lot's quarters: what they made, and the days the by-date
+    // rule reaches from them.
     QList<QDate> days;
-    for (d.first(); !d.eof(); d.next()) {
-        const QDateTime printed = d.fieldByName(QStringLiteral("DATA_IMPRESSA")).asDateTime();
-        if (printed.isValid() && printed.time() == QTime(0, 0) && !days.contains(printed.date()))
-            days.append(printed.date());
-    }
-    d.close();
+    collectDeboningTables(t, tableRows(byLot(kTabelasLoteSql)), boxes, &days);
     for (const QDate& day : days) {
         Query& q = t.statements.get(kCaixasDataSql);
         bindDayRange(q, day);
@@ -324,14 +354,14 @@ void collectLot(Tracer& t, qint64 lot, Candidates& boxes, Candidates& quarters)
 
 void collectReceipt(Tracer& t, qint64 receipt, Candidates& boxes, Candidates& quarters)
 {
-    auto byReceipt = [&](const char* resource) -> QList<Found> {
+    auto byReceipt = [&](const char* resource) -> Query& {
         Query& q = t.statements.get(resource);
         q.paramByName(QStringLiteral("id_recepcao_produto")).setAsInteger(receipt);
-        return foundRows(q);
+        return q;
     };
-    addDirect(quarters, Rule::DebonedQuarters, byReceipt(kQuartosRecepcaoSql));
-    addDetail(boxes, Rule::BoughtInDeboned, byReceipt(kCompradosRecepcaoSql));
-    addDirect(boxes, Rule::DebonedQuarters, byReceipt(kDesossaRecepcaoSql));
+    addDirect(quarters, Rule::DebonedQuarters, foundRows(byReceipt(kQuartosRecepcaoSql)));
+    addDetail(boxes, Rule::BoughtInDeboned, foundRows(byReceipt(kCompradosRecepcaoSql)));
+    collectDeboningTables(t, tableRows(byReceipt(kTabelasRecepcaoSql)), boxes, nullptr);
 }
 
 QList<Box> describeAll(Tracer& t, const Candidates& candidates, bool withRules)
