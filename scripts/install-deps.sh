@@ -16,6 +16,7 @@ PACKAGES=(
   gstreamer1.0-plugins-good
   libgl1-mesa-dev
   clang-14 libclang-rt-14-dev
+  mmdebstrap lintian help2man dpkg-dev file
 )
 
 missing=()

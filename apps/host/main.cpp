@@ -7,6 +7,7 @@
 #include "host/host_session.h"
 #include "host/vorna_label.h"
 #include "options/database_options.h"
+#include "options/user_plant.h"
 
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
@@ -18,6 +19,7 @@
 #include <QTextStream>
 #include <dlfcn.h>
 #include <memory>
+#include <vorna_config.h>
 
 namespace {
 
@@ -34,19 +36,17 @@ QString executableFolder()
     return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath();
 }
 
+// Beside the program, in the build's lib folder, or where the module is installed.
 QString defaultModulePath()
 {
     const QDir bin(executableFolder());
-    for (const QString& candidate : {bin.filePath(QStringLiteral("libvorna_label.so")),
-                                     bin.filePath(QStringLiteral("../lib/libvorna_label.so"))})
+    for (const QString& candidate :
+         {bin.filePath(QStringLiteral("libvorna_label.so")),
+          bin.filePath(QStringLiteral("../lib/libvorna_label.so")),
+          bin.filePath(QStringLiteral(VORNA_MODULE_DIR_FROM_BIN "/libvorna_label.so"))})
         if (QFileInfo::exists(candidate))
             return QFileInfo(candidate).canonicalFilePath();
     return bin.filePath(QStringLiteral("libvorna_label.so"));
-}
-
-QString defaultPlantFolder()
-{
-    return QDir(executableFolder()).filePath(QStringLiteral("../demo-plant"));
 }
 
 // The module's exports, looked up once it is loaded.
@@ -84,10 +84,11 @@ int main(int argc, char** argv)
         vorna::cli::passwordNote());
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Shows this help and exits."));
-    vorna::cli::DatabaseOptionSettings databaseSettings;
-    databaseSettings.defaultPath = defaultPlantFolder();
-    databaseSettings.defaultPathHelp =
-        QStringLiteral("the demo plant, %1").arg(QDir::cleanPath(databaseSettings.defaultPath));
+    const QCommandLineOption version(QStringLiteral("version"),
+                                     QStringLiteral("Shows the version and exits."));
+    // With no database option, the demo plant in the user's data folder: an installed host
+    // started from the menu opens a working screen.
+    vorna::cli::DatabaseOptionSettings databaseSettings = vorna::cli::userDemoPlantSettings();
     databaseSettings.postgresUser = QStringLiteral("postgres");
     const vorna::cli::DatabaseOptions databaseOptions(databaseSettings);
     const QCommandLineOption company(QStringLiteral("company"),
@@ -101,13 +102,15 @@ int main(int argc, char** argv)
         QStringLiteral("n|pt|es|en"), QStringLiteral("1"));
     const QCommandLineOption modulePath(
         QStringLiteral("module"),
-        QStringLiteral("The module to load (default: libvorna_label.so beside this program or in ../lib)."),
+        QStringLiteral("The module to load (default: libvorna_label.so beside this program, in ../lib, or "
+                       "where it is installed, " VORNA_MODULE_DIR_FROM_BIN ")."),
         QStringLiteral("path"));
     const QCommandLineOption noScreen(
         QStringLiteral("no-screen"),
         QStringLiteral(
             "Hands the connection over and releases the module without opening the label screen."));
     parser.addOption(help);
+    parser.addOption(version);
     parser.addOptions(databaseOptions.options());
     parser.addOptions({company, language, modulePath, noScreen});
 
@@ -117,6 +120,10 @@ int main(int argc, char** argv)
         // Without an application object the parser does not know the program's name.
         QTextStream(stdout) << parser.helpText().replace(QLatin1String("<executable_name>"),
                                                          QLatin1String("vorna-host"));
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        QTextStream(stdout) << "vorna-host " VORNA_VERSION << Qt::endl;
         return 0;
     }
     if (!parser.positionalArguments().isEmpty())
@@ -140,6 +147,19 @@ int main(int argc, char** argv)
     if (languageNumber == 0 && !ok)
         return fail(
             QStringLiteral("--language needs a number or pt, es, en, not %1").arg(parser.value(language)), 2);
+
+    // The default plant is built on first use, once every argument has been accepted.
+    if (where.engine == vorna::db::Engine::Sqlite && where.path == vorna::cli::userDemoPlantFolder()) {
+        try {
+            where = vorna::cli::userPlantLocation(databaseOptions, parser, QStringLiteral("vorna-host"));
+        } catch (const vorna::cli::DatabaseOptionError& e) {
+            return fail(e.message());
+        } catch (const vorna::db::DbError& e) {
+            return fail(QStringLiteral("database: %1").arg(e.message()));
+        } catch (const std::exception& e) {
+            return fail(QStringLiteral("demo plant: %1").arg(QString::fromUtf8(e.what())));
+        }
+    }
 
     // The session rows say where the database is, a plant folder as an absolute path; the
     // password stays out of them.

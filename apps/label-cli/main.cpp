@@ -25,6 +25,7 @@
 #include <QTextStream>
 
 #include <optional>
+#include <vorna_config.h>
 
 namespace {
 
@@ -365,6 +366,7 @@ int main(int argc, char** argv)
     vorna::plantdb::installSqliteRoutines();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vorna-label-query"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VORNA_VERSION));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -394,6 +396,7 @@ int main(int argc, char** argv)
             "     layout has no box number field\n"
             "With 1 to 4 the reason is on standard error."));
     parser.addHelpOption();
+    parser.addVersionOption();
     parser.addPositionalArgument(
         QStringLiteral("box-number"),
         QStringLiteral("The label's box number (blanks and control characters around it "

@@ -39,6 +39,7 @@
 
 #include <memory>
 #include <optional>
+#include <vorna_config.h>
 
 namespace {
 
@@ -481,7 +482,9 @@ int main(int argc, char** argv)
     // Qt's own options are not taken, so the parser's --help-all would promise too much.
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Displays help on commandline options."));
-    parser.addOption(help);
+    const QCommandLineOption version(QStringLiteral("version"),
+                                     QStringLiteral("Displays version information."));
+    parser.addOptions({help, version});
     const Options o;
     parser.addOptions(o.database.options());
     parser.addOptions({o.dialog, o.sql, o.resultField, o.wordSearch, o.defaultField, o.defaultOperator,
@@ -496,6 +499,10 @@ int main(int argc, char** argv)
         // Without an application object the parser cannot know the program's name.
         QTextStream(stdout) << parser.helpText().replace(QLatin1String("<executable_name>"),
                                                          arguments.first());
+        return kExitAnswered;
+    }
+    if (parser.isSet(version)) {
+        QTextStream(stdout) << "vorna-search " VORNA_VERSION << Qt::endl;
         return kExitAnswered;
     }
     Request request;

@@ -14,6 +14,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
+#include <vorna_config.h>
 
 using namespace vorna::plantdb;
 
@@ -32,6 +33,7 @@ int main(int argc, char** argv)
     installSqliteRoutines();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vorna-plantgen"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VORNA_VERSION));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -45,6 +47,7 @@ int main(int argc, char** argv)
             "of 50) also has a reversed copy with the same box number.\n\n") +
         vorna::cli::passwordNote());
     parser.addHelpOption();
+    parser.addVersionOption();
     const vorna::cli::DatabaseOptions databaseOptions(vorna::cli::DatabaseOptionSettings::plantBuilders());
     const QCommandLineOption labels(QStringLiteral("labels"), QStringLiteral("number of live labels"),
                                     QStringLiteral("count"), QStringLiteral("1000000"));

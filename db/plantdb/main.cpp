@@ -16,6 +16,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
+#include <vorna_config.h>
 
 using namespace vorna::plantdb;
 
@@ -34,12 +35,14 @@ int main(int argc, char** argv)
     installSqliteRoutines();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vorna-plantdb"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VORNA_VERSION));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Creates plant databases and loads SQL scripts into them.\n") +
         vorna::cli::passwordNote());
     parser.addHelpOption();
+    parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("create, load or demo"));
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("SQL script to load (load only)"),
                                  QStringLiteral("[FILE.sql]"));
