@@ -24,6 +24,7 @@
 #include <QThreadPool>
 
 #include <memory>
+#include <vorna_config.h>
 
 namespace {
 
@@ -138,6 +139,7 @@ int main(int argc, char** argv)
     const std::unique_ptr<QCoreApplication> app = painting ? std::make_unique<QGuiApplication>(argc, argv)
                                                            : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(kProgram);
+    QCoreApplication::setApplicationVersion(QStringLiteral(VORNA_VERSION));
     // Qt's painting threads end as soon as they are idle, so that none is still ending when the
     // program does.
     QThreadPool::globalInstance()->setExpiryTimeout(0);
@@ -146,6 +148,7 @@ int main(int argc, char** argv)
     parser.setApplicationDescription(QString::fromUtf8(kHelp).trimmed() + u'\n' + vorna::cli::passwordNote() +
                                      QString::fromUtf8(kExitHelp));
     const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
     const vorna::cli::DatabaseOptions database{vorna::cli::userDemoPlantSettings()};
     const RequestOptions requestOptions;
     parser.addOptions(database.options());
@@ -159,6 +162,10 @@ int main(int argc, char** argv)
     }
     if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
         QTextStream(stdout) << parser.helpText();
+        return kExitFound;
+    }
+    if (parser.isSet(version)) {
+        QTextStream(stdout) << kProgram << ' ' << QCoreApplication::applicationVersion() << '\n';
         return kExitFound;
     }
 
