@@ -2,6 +2,7 @@
 
 #include "platform/app/application.h"
 #include "platform/widgets/db_grid.h"
+#include "platform/widgets/fonts.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -37,6 +38,7 @@ QChar typedCharacter(const QKeyEvent* event)
 TF_Single_Form5::TF_Single_Form5(QWidget* parent) : TF_Global_Form5(parent)
 {
     Ui::TF_Single_Form5::setupUi(this);
+    vorna::widgets::useInstalledFaces(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedBorder(false);

@@ -10,6 +10,7 @@ TF_Global_Form5::TF_Global_Form5(QWidget* parent) : QDialog(parent)
 {
     vorna::widgets::installFontSubstitutes();
     Ui::TF_Global_Form5::setupUi(this);
+    vorna::widgets::useInstalledFaces(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     watchParent();

@@ -49,7 +49,7 @@ QPixmap backgroundPicture()
     p.fillRect(QRect(0, 0, 145, 209), kBlue);
     p.setPen(QPen(kBlue, 2));
     p.drawRect(QRectF(1, 1, 477, 207));
-    QFont name(QStringLiteral("Arial"));
+    QFont name = vorna::widgets::withInstalledFaces(QFont(QStringLiteral("Arial")));
     name.setPixelSize(38);
     name.setItalic(true);
     name.setBold(true);
@@ -152,6 +152,7 @@ void TF_Erro::makeContents()
     m_hasContents = true;
     vorna::widgets::installFontSubstitutes();
     Ui::TF_Erro::setupUi(this);
+    vorna::widgets::useInstalledFaces(this);
     setFixedSize(479, 208);
 
     Image1->lower();

@@ -27,6 +27,7 @@ TF_ImpressaoEtiquetasMensagem::TF_ImpressaoEtiquetasMensagem(QWidget* parent) : 
 {
     vorna::widgets::installFontSubstitutes();
     Ui::TF_ImpressaoEtiquetasMensagem::setupUi(this);
+    vorna::widgets::useInstalledFaces(this);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     m_titleHeight = Label1->height();
 

@@ -5,6 +5,7 @@
 #include "platform/app/prompt.h"
 #include "platform/db/query.h"
 #include "platform/widgets/access_keys.h"
+#include "platform/widgets/fonts.h"
 #include "platform/widgets/query_grid.h"
 #include "platform/widgets/query_model.h"
 #include "session/U_VORNA.h"
@@ -169,6 +170,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     : TF_Single_Form5(parent)
 {
     Ui::TF_ProcessarContabilizacaoInconsistencia::setupUi(this);
+    vorna::widgets::useInstalledFaces(this);
     setObjectName(QStringLiteral("F_ProcessarContabilizacaoInconsistencia"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
 

@@ -186,7 +186,7 @@ TF_ConsultaEtiqueta::TF_ConsultaEtiqueta(QWidget* parent) : TF_Single_Form5(pare
     statusFont.setPixelSize(16);
     txtStatus->setFont(statusFont);
 
-    QFont boxFont(QStringLiteral("Arial Narrow"));
+    QFont boxFont = vorna::widgets::withInstalledFaces(QFont(QStringLiteral("Arial Narrow")));
     boxFont.setPixelSize(40);
     edtCodBar->setFont(boxFont);
     colorirCodBar(clMenu());

@@ -280,7 +280,7 @@ HistoryCardView::HistoryCardView(QWidget* parent)
 QFont HistoryCardView::normalFont()
 {
     vorna::widgets::installFontSubstitutes();
-    QFont f(QStringLiteral("MS Sans Serif"));
+    QFont f = vorna::widgets::withInstalledFaces(QFont(QStringLiteral("MS Sans Serif")));
     f.setStyleHint(QFont::SansSerif);
     f.setPixelSize(11);
     return f;

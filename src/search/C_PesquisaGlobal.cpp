@@ -5,6 +5,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/query.h"
 #include "platform/widgets/access_keys.h"
+#include "platform/widgets/fonts.h"
 #include "platform/widgets/query_grid.h"
 #include "platform/widgets/query_model.h"
 #include "search/context_menu_keys.h"
@@ -46,6 +47,7 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : SearchDialog(parent)
 void TF_PesquisaGlobal::buildContents()
 {
     m_ui.setupUi(this);
+    vorna::widgets::useInstalledFaces(this);
 
     setUpToolButton(B_OK);
     setUpToolButton(B_Cancela);
@@ -60,15 +62,9 @@ void TF_PesquisaGlobal::buildContents()
     m_dataSource->setObjectName(QStringLiteral("DataSource1"));
     vorna::widgets::QueryGrid* grid = setUpGrid(DBGrid1, DataSource1);
 
-    m_popupMenu1 = new QMenu(this);
-    m_popupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    m_popupMenu1->addAction(Pesquisar1);
-    m_popupMenu1->addSeparator();
-    m_popupMenu1->addAction(OK1);
-    m_popupMenu1->addAction(Cancela1);
-    m_popupMenu2 = new QMenu(this);
-    m_popupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    m_popupMenu2->addAction(Pesquisar2);
+    const ContextMenus menus = makeContextMenus(Pesquisar1, OK1, Cancela1, Pesquisar2);
+    m_popupMenu1 = menus.list;
+    m_popupMenu2 = menus.searchBar;
     menuKeys().setContextMenu(DBGrid1, PopupMenu1);
     menuKeys().setContextMenu(Panel1, PopupMenu2);
 

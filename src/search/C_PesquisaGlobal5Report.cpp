@@ -161,15 +161,9 @@ void TF_PesquisaGlobal5Report::buildContents()
     b_InverterSelecao->setIcon(tickIcon(TickPicture::Invert));
     pnlMultiplasSelecao->hide();
 
-    m_popupMenu1 = new QMenu(this);
-    m_popupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    m_popupMenu1->addAction(Pesquisar1);
-    m_popupMenu1->addSeparator();
-    m_popupMenu1->addAction(OK1);
-    m_popupMenu1->addAction(Cancela1);
-    m_popupMenu2 = new QMenu(this);
-    m_popupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    m_popupMenu2->addAction(Localizar1);
+    const ContextMenus menus = makeContextMenus(Pesquisar1, OK1, Cancela1, Localizar1);
+    m_popupMenu1 = menus.list;
+    m_popupMenu2 = menus.searchBar;
     menuKeys().setContextMenu(this, m_popupMenu1);
     menuKeys().setContextMenu(Word_Search, m_popupMenu2);
 

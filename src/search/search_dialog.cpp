@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QScopedValueRollback>
@@ -124,6 +125,22 @@ void SearchDialog::reportFetchFailures(vorna::widgets::QueryModel* model)
     connect(model, &vorna::widgets::QueryModel::fetchFailed, this, [this](const std::exception_ptr& failure) {
         guarded(this, [&failure] { std::rethrow_exception(failure); });
     });
+}
+
+SearchDialog::ContextMenus SearchDialog::makeContextMenus(QAction* search, QAction* ok, QAction* cancel,
+                                                          QAction* searchBarSearch)
+{
+    ContextMenus menus;
+    menus.list = new QMenu(this);
+    menus.list->setObjectName(QStringLiteral("PopupMenu1"));
+    menus.list->addAction(search);
+    menus.list->addSeparator();
+    menus.list->addAction(ok);
+    menus.list->addAction(cancel);
+    menus.searchBar = new QMenu(this);
+    menus.searchBar->setObjectName(QStringLiteral("PopupMenu2"));
+    menus.searchBar->addAction(searchBarSearch);
+    return menus;
 }
 
 void SearchDialog::watchDoubleClicks(QAbstractItemView* grid)

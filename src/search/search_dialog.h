@@ -7,6 +7,8 @@
 #include <QIcon>
 
 class QAbstractItemView;
+class QAction;
+class QMenu;
 class QToolButton;
 
 namespace vorna::widgets {
@@ -86,6 +88,14 @@ protected:
     // the list empty (QueryModel::setKeepsTitlesWhileClosed); a use's end forgets them. Title clicks reach
     // titleClicked of the returned binding; double clicks on the rows, gridDoubleClicked.
     vorna::widgets::QueryGrid* setUpGrid(vorna::widgets::DbGrid* grid, vorna::widgets::QueryModel* model);
+    // The dialogs' two context menus, named PopupMenu1 and PopupMenu2: search, a separator, OK and
+    // Cancel; and the search bar's single search action.
+    struct ContextMenus
+    {
+        QMenu* list = nullptr;
+        QMenu* searchBar = nullptr;
+    };
+    ContextMenus makeContextMenus(QAction* search, QAction* ok, QAction* cancel, QAction* searchBarSearch);
     // Reports double clicks on the grid's rows through gridDoubleClicked.
     void watchDoubleClicks(QAbstractItemView* grid);
     // A failure of the model's query while it reads the rows the grid asks for goes to the

@@ -59,15 +59,9 @@ void WordSearchDialog::bind(const Controls& c)
     addClientWidget(c.DBGrid1, 1);
     vorna::widgets::QueryGrid* grid = setUpGrid(c.DBGrid1, m_dataSource);
 
-    m_popupMenu1 = new QMenu(this);
-    m_popupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    m_popupMenu1->addAction(c.Pesquisar1);
-    m_popupMenu1->addSeparator();
-    m_popupMenu1->addAction(c.OK1);
-    m_popupMenu1->addAction(c.Cancela1);
-    m_popupMenu2 = new QMenu(this);
-    m_popupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    m_popupMenu2->addAction(c.Localizar1);
+    const ContextMenus menus = makeContextMenus(c.Pesquisar1, c.OK1, c.Cancela1, c.Localizar1);
+    m_popupMenu1 = menus.list;
+    m_popupMenu2 = menus.searchBar;
     menuKeys().setContextMenu(this, m_popupMenu1);
     menuKeys().setContextMenu(c.DBGrid1, m_popupMenu1);
     menuKeys().setContextMenu(c.searchMenuOwner, m_popupMenu2);

@@ -19,6 +19,8 @@
 #include "support/modal_answerer.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -95,6 +97,7 @@ private slots:
     void clockCheck_data();
     void clockCheck();
     void twoModelessCalls();
+    void everyWidgetAsksForAnInstalledFace();
 
     void serialReaderReady();
     void serialRead_data();
@@ -725,6 +728,30 @@ void TstConsultaEtiqueta::clockCheck()
         QVERIFY(label::F_ConsultaEtiqueta.isNull());
         QVERIFY(label::openScreens().isEmpty());
     }
+}
+
+void TstConsultaEtiqueta::everyWidgetAsksForAnInstalledFace()
+{
+    // A face the system lacks sends Qt to fontconfig for fallbacks, for every face and size,
+    // while the screen starts: the screen and the windows it makes ask for installed faces.
+    const QStringList installed = QFontDatabase::families();
+    if (!installed.contains(QStringLiteral("Liberation Sans")))
+        QSKIP("The Liberation fonts are not installed");
+    Screen screen = showScreen();
+    QStringList missing;
+    QList<QWidget*> widgets = screen->findChildren<QWidget*>();
+    widgets << screen.get();
+    for (QWidget* w : widgets) {
+        if (qobject_cast<QMenu*>(w)) // menus take the desktop's face, drawn when they pop up
+            continue;
+        w->ensurePolished(); // a style sheet's face counts too
+        const QFont font = w->font();
+        const QString face = font.families().isEmpty() ? font.family() : font.families().first();
+        if (!installed.contains(face, Qt::CaseInsensitive))
+            missing << QStringLiteral("%1 (%2): %3")
+                           .arg(w->objectName(), QLatin1String(w->metaObject()->className()), face);
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral("; "))));
 }
 
 void TstConsultaEtiqueta::twoModelessCalls()

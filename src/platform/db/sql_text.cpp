@@ -72,17 +72,22 @@ ParsedSql ParsedSql::parse(const QString& sql)
 {
     ParsedSql p;
     QString current;
+    current.reserve(sql.size());
+    const QStringView text(sql);
     const qsizetype n = sql.size();
     qsizetype i = 0;
+    qsizetype runStart = 0; // plain text is copied a run at a time: screens parse at start-up
+    const auto flushRun = [&](qsizetype end) { current += text.mid(runStart, end - runStart); };
     bool afterSemicolon = false;
     while (i < n) {
         const qsizetype skipped = skipQuoted(sql, i);
         if (skipped != i) {
-            const QStringView span = QStringView(sql).mid(i, skipped - i);
+            const QStringView span = text.mid(i, skipped - i);
             if (afterSemicolon && !span.startsWith(u"--") && !span.startsWith(u"/*"))
                 p.moreThanOneStatement = true;
+            flushRun(i);
             current += engineSafe(span);
-            i = skipped;
+            i = runStart = skipped;
             continue;
         }
         const QChar c = sql.at(i);
@@ -101,15 +106,16 @@ ParsedSql ParsedSql::parse(const QString& sql)
                 p.names << name;
                 idx = int(p.names.size()) - 1;
             }
+            flushRun(i);
             p.pieces << current;
             current.clear();
             p.occurrences << idx;
-            i = j;
+            i = runStart = j;
             continue;
         }
-        current += c;
         ++i;
     }
+    flushRun(n);
     p.pieces << current;
     return p;
 }

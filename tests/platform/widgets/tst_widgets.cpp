@@ -30,6 +30,7 @@ private slots:
     void accessKeyClicksAtOnce();
     void windowsFacesMapToInstalledFaces_data();
     void windowsFacesMapToInstalledFaces();
+    void windowsAskForTheInstalledFaces();
 };
 
 void TstWidgets::gridSelectedColumn_data()
@@ -216,6 +217,52 @@ void TstWidgets::windowsFacesMapToInstalledFaces()
         QSKIP("The Liberation fonts are not installed");
     vorna::widgets::installFontSubstitutes();
     QCOMPARE(QFontInfo(QFont(face, 8)).family(), installed);
+}
+
+void TstWidgets::windowsAskForTheInstalledFaces()
+{
+    // A window as its layout makes it: the Windows face on the window, a bold narrow face on one
+    // child, a face of the system's own on another, and a grandchild that inherits.
+    QWidget window;
+    window.setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    auto* narrow = new QLabel(&window);
+    QFont bold(QStringLiteral("Arial Narrow"), 12);
+    bold.setBold(true);
+    narrow->setFont(bold);
+    auto* own = new QLabel(&window);
+    own->setFont(QFont(QStringLiteral("DejaVu Sans Mono"), 9));
+    auto* inheriting = new QLabel(narrow);
+    // A window whose faces come from its style sheet.
+    QWidget styled;
+    styled.setStyleSheet(QStringLiteral("#title { font: bold 24px \"Times New Roman\"; color: red; }"));
+    auto* title = new QLabel(QStringLiteral("Erro"), &styled);
+    title->setObjectName(QStringLiteral("title"));
+
+    vorna::widgets::useInstalledFaces(&window);
+    vorna::widgets::useInstalledFaces(&styled);
+
+    QCOMPARE(window.font().families(), QStringList{"Liberation Sans"});
+    QCOMPARE(window.font().pointSize(), 8);
+    QCOMPARE(narrow->font().families(), QStringList{"Liberation Sans Narrow"});
+    QVERIFY(narrow->font().bold());
+    QCOMPARE(narrow->font().pointSize(), 12);
+    QCOMPARE(own->font().families(), QStringList{"DejaVu Sans Mono"});
+    QVERIFY(!inheriting->testAttribute(Qt::WA_SetFont));
+    QCOMPARE(inheriting->font().families().first(), QStringLiteral("Liberation Sans Narrow"));
+
+    QCOMPARE(styled.styleSheet(),
+             QStringLiteral("#title { font: bold 24px \"Liberation Serif\"; color: red; }"));
+    styled.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&styled));
+    QCOMPARE(title->font().families(), QStringList{"Liberation Serif"});
+    QCOMPARE(title->font().pixelSize(), 24);
+
+    // The face drawn is the one the substitutes gave before.
+    vorna::widgets::installFontSubstitutes();
+    QCOMPARE(QFontInfo(window.font()).family(),
+             QFontInfo(QFont(QStringLiteral("MS Sans Serif"), 8)).family());
+    QCOMPARE(QFontInfo(narrow->font()).family(),
+             QFontInfo(QFont(QStringLiteral("Arial Narrow"), 12)).family());
 }
 
 QTEST_MAIN(TstWidgets)
