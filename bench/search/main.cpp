@@ -93,6 +93,21 @@ Location plant(const QString& engine, qint64 labels, const QString& cache, const
     return where;
 }
 
+// The dialogs' connection "Data_Base" on that plant, with the module's own statement limit,
+// which an open list must not run into.
+std::unique_ptr<vorna::db::Database> openDataBase(const QString& engine, qint64 labels, const QString& cache)
+{
+    const bench::Server server =
+        engine == QLatin1String("postgresql") ? bench::postgresServer(cache) : bench::Server{};
+    const Location where = plant(engine, labels, cache, server);
+    auto db = std::make_unique<vorna::db::Database>(QStringLiteral("Data_Base"));
+    db->setDriverName(where.driverName());
+    db->setParams(where.params());
+    db->open();
+    db->setStatementTimeout(15000);
+    return db;
+}
+
 class Clock
 {
 public:
@@ -454,15 +469,7 @@ int main(int argc, char** argv)
         vorna::app::Application::instance().setExceptionHandler(
             [&failures](QObject*, const std::exception& e) { failures << QString::fromUtf8(e.what()); });
         if (parser.isSet(coldChildOpt)) {
-            const QString engine = parser.value(enginesOpt);
-            const bench::Server server =
-                engine == QLatin1String("postgresql") ? bench::postgresServer(cache) : bench::Server{};
-            const Location where = plant(engine, labels, cache, server);
-            vorna::db::Database db(QStringLiteral("Data_Base"));
-            db.setDriverName(where.driverName());
-            db.setParams(where.params());
-            db.open();
-            db.setStatementTimeout(15000);
+            const auto db = openDataBase(parser.value(enginesOpt), labels, cache);
             const int result = coldChild(parser.value(coldChildOpt), reportRows);
             if (!failures.isEmpty())
                 fail(QStringLiteral("failures in the dialog: %1").arg(failures.join(QStringLiteral("; "))));
@@ -475,15 +482,7 @@ int main(int argc, char** argv)
         out << "load average at start: " << benchscreen::loadAverage() << (whole ? "  (--whole)" : "")
             << Qt::endl;
         for (const QString& engine : parser.value(enginesOpt).split(u',', Qt::SkipEmptyParts)) {
-            const bench::Server server =
-                engine == QLatin1String("postgresql") ? bench::postgresServer(cache) : bench::Server{};
-            const Location where = plant(engine, labels, cache, server);
-            vorna::db::Database db(QStringLiteral("Data_Base"));
-            db.setDriverName(where.driverName());
-            db.setParams(where.params());
-            db.open();
-            // The module's own limit, which an open list must not run into.
-            db.setStatementTimeout(15000);
+            const auto db = openDataBase(engine, labels, cache);
 
             out << engine << ", " << labels << " labels (load average " << benchscreen::loadAverage()
                 << "):" << Qt::endl;
