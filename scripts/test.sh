@@ -1,15 +1,25 @@
 #!/usr/bin/env bash
-# Sets up everything and runs every test: installs the packages, builds the sanitizer build,
-# starts a throwaway PostgreSQL server on a unix socket, runs ctest headless, stops the
-# server (also when tests fail) and ends with ctest's summary.
+# Sets up everything and runs every test: installs the packages, builds the sanitizer build and
+# the Debian packages (scripts/package.sh), starts a throwaway PostgreSQL server on a unix
+# socket, runs ctest headless, stops the server (also when tests fail) and ends with ctest's
+# summary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
 BUILD=${VORNA_TEST_BUILD_DIR:-build-asan}
-cmake -S . -B "$BUILD" -G Ninja -DVORNA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+PACKAGE_BUILD=${VORNA_PACKAGE_BUILD_DIR:-build-pkg}
+cmake -S . -B "$BUILD" -G Ninja -DVORNA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
+  -DVORNA_PACKAGE_DIR="$PWD/$PACKAGE_BUILD/packages" >/dev/null
 cmake --build "$BUILD" -j"$(nproc)"
+
+# The Debian packages, from an optimised build of their own, made before ctest so that the
+# packaging test (label packaging) only installs and uses them. VORNA_PACKAGES=0 skips this
+# (the test then skips too, or uses packages made earlier).
+if [ "${VORNA_PACKAGES:-1}" != 0 ]; then
+  VORNA_PACKAGE_BUILD_DIR=$PACKAGE_BUILD bash scripts/package.sh
+fi
 
 eval "$(scripts/pg-test-cluster.sh start)"
 ROOT=$PWD
