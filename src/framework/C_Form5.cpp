@@ -12,12 +12,9 @@
 #include <QShowEvent>
 #include <QTextEdit>
 
-namespace {
+using vorna::app::guarded;
 
-template <class F> void guarded(QObject* sender, F&& handler)
-{
-    vorna::app::Application::instance().guarded(sender, std::forward<F>(handler));
-}
+namespace {
 
 bool isMultiLineTextBox(const QWidget* widget)
 {

@@ -22,6 +22,8 @@
 #include <QShowEvent>
 #include <stdexcept>
 
+using vorna::app::guarded;
+
 using namespace vorna::framework;
 using vorna::db::Fragment;
 using vorna::db::Query;
@@ -29,11 +31,6 @@ using vorna::db::Query;
 TF_Erro* F_Erro = nullptr;
 
 namespace {
-
-template <class F> void guarded(QObject* sender, F&& handler)
-{
-    vorna::app::Application::instance().guarded(sender, std::forward<F>(handler));
-}
 
 const QColor kBlue(0, 51, 153);
 const QColor kDarkBlue(0, 0, 102);

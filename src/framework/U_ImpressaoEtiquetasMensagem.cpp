@@ -12,16 +12,9 @@
 #include <QShowEvent>
 #include <QStyle>
 
+using vorna::app::guarded;
+
 using namespace vorna::framework;
-
-namespace {
-
-template <class F> void guarded(QObject* sender, F&& handler)
-{
-    vorna::app::Application::instance().guarded(sender, std::forward<F>(handler));
-}
-
-} // namespace
 
 TF_ImpressaoEtiquetasMensagem::TF_ImpressaoEtiquetasMensagem(QWidget* parent) : QDialog(parent)
 {

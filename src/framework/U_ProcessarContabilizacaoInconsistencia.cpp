@@ -22,14 +22,11 @@
 
 using vorna::db::Query;
 
+using vorna::app::guarded;
+
 TF_ProcessarContabilizacaoInconsistencia* F_ProcessarContabilizacaoInconsistencia = nullptr;
 
 namespace {
-
-template <class F> void guarded(QObject* sender, F&& handler)
-{
-    vorna::app::Application::instance().guarded(sender, std::forward<F>(handler));
-}
 
 // A date as the module writes it; the time only when the value carries one.
 QString dateText(const QVariant& value)

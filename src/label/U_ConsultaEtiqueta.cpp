@@ -24,12 +24,9 @@
 using vorna::db::Query;
 using vorna::label::DataLabel;
 
-namespace {
+using vorna::app::guarded;
 
-template <class F> void guarded(QObject* sender, F&& handler)
-{
-    vorna::app::Application::instance().guarded(sender, std::forward<F>(handler));
-}
+namespace {
 
 // The system colours the box switches between.
 QColor clMenu()

@@ -53,4 +53,10 @@ private:
     ExceptionHandler m_handler;
 };
 
+// Runs handler as an event handler of sender: what it throws reaches the exception handler.
+template <class F> void guarded(QObject* sender, F&& handler) noexcept
+{
+    Application::instance().guarded(sender, std::forward<F>(handler));
+}
+
 } // namespace vorna::app
