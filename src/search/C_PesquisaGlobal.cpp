@@ -20,16 +20,6 @@ using vorna::search::WordMode;
 
 TF_PesquisaGlobal* F_PesquisaGlobal = nullptr;
 
-namespace {
-
-// The layout's caption in the active language, the window's before its layout is made.
-QString layoutCaption()
-{
-    return QCoreApplication::translate("TF_PesquisaGlobal", "Pesquisa ");
-}
-
-} // namespace
-
 TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : SearchDialog(parent)
 {
     setObjectName(QStringLiteral("F_PesquisaGlobal"));

@@ -6,16 +6,6 @@
 
 TF_PesquisaGlobal2* F_PesquisaGlobal2 = nullptr;
 
-namespace {
-
-// The layout's caption in the active language, the window's before its layout is made.
-QString layoutCaption()
-{
-    return QCoreApplication::translate("TF_PesquisaGlobal2", "Pesquisa ");
-}
-
-} // namespace
-
 TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent)
     : WordSearchDialog(vorna::search::Dialog::PesquisaGlobal2, parent)
 {

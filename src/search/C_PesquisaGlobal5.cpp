@@ -4,16 +4,6 @@
 
 TF_PesquisaGlobal5* F_PesquisaGlobal5 = nullptr;
 
-namespace {
-
-// The layout's caption in the active language, the window's before its layout is made.
-QString layoutCaption()
-{
-    return QCoreApplication::translate("TF_PesquisaGlobal5", "Pesquisa ");
-}
-
-} // namespace
-
 TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent)
     : WordSearchDialog(vorna::search::Dialog::PesquisaGlobal5, parent)
 {

@@ -60,12 +60,6 @@ QIcon tickIcon(TickPicture picture)
     return QIcon(pixmap);
 }
 
-// The layout's caption in the active language, the window's before its layout is made.
-QString layoutCaption()
-{
-    return QCoreApplication::translate("TF_PesquisaGlobal5Report", "Pesquisa ");
-}
-
 } // namespace
 
 TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent) : SearchDialog(parent)

@@ -127,6 +127,12 @@ void SearchDialog::reportFetchFailures(vorna::widgets::QueryModel* model)
     });
 }
 
+QString SearchDialog::layoutCaption() const
+{
+    // The layouts' context is their window's class name.
+    return QCoreApplication::translate(metaObject()->className(), "Pesquisa ");
+}
+
 SearchDialog::ContextMenus SearchDialog::makeContextMenus(QAction* search, QAction* ok, QAction* cancel,
                                                           QAction* searchBarSearch)
 {

@@ -78,6 +78,10 @@ protected:
         vorna::app::Application::instance().guarded(sender, std::forward<F>(handler));
     }
 
+    // The caption the dialog's layout gives it, in the active language: the window's caption
+    // before the layout is made.
+    QString layoutCaption() const;
+
     // A tool-bar button of the dialogs: flat, 76 x 26, navy bold text, no focus, clicked at
     // once by its access key.
     static void setUpToolButton(QToolButton* button);
