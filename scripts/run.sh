@@ -8,7 +8,10 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 BUILD=${VORNA_BUILD_DIR:-build}
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORNA_BUILD_TESTS=OFF >/dev/null
+# Optimised without debug information, each library compiled as a few large units (Qt's headers
+# are read a few times instead of once per source): the first start on a two-core machine takes
+# about two minutes instead of five.
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_UNITY_BUILD=ON -DVORNA_BUILD_TESTS=OFF >/dev/null
 # Only what this job runs: the host, the module with its plug-ins (database links, speakers,
 # translations) and the plant loader. The other tools build when asked for, e.g.
 #   cmake --build build --target vorna-label-query vorna-search
