@@ -9,6 +9,7 @@
 // server (databases bench_plant_<labels>) and reused by later runs.
 
 #include "common/bench_common.h"
+#include "common/cached_plant.h"
 #include "generator/plantgen.h"
 #include "label/label_lookup.h"
 #include "platform/db/database.h"
@@ -52,47 +53,6 @@ QString readText(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         fail(QStringLiteral("cannot read %1").arg(path));
     return QString::fromUtf8(f.readAll());
-}
-
-// A plant of that size, generated unless a finished one is there.
-Location plant(const QString& engine, qint64 labels, const QString& cache, const bench::Server& server)
-{
-    Location where;
-    bool ready = false;
-    if (engine == QLatin1String("sqlite")) {
-        where = Location::sqlite(QDir(cache).filePath(QStringLiteral("sqlite-%1").arg(labels)));
-        ready = QFileInfo::exists(where.path + QLatin1String("/generated"));
-    } else {
-        where = Location::postgres(server.host, server.port, QStringLiteral("bench_plant_%1").arg(labels),
-                                   QStringLiteral("postgres"));
-        try {
-            auto conn = vorna::db::Connection::open(where.driverName(), where.params());
-            const auto rs =
-                conn->execute(QStringLiteral("SELECT value FROM public.bench_generated"), {}, true);
-            ready = !rs.rows.isEmpty() && rs.rows.first().first().toLongLong() == labels;
-        } catch (const vorna::db::DbError&) {
-            ready = false;
-        }
-    }
-    if (ready)
-        return where;
-    out() << "generating " << labels << " labels on " << engine << " at " << where.describe() << Qt::endl;
-    QElapsedTimer t;
-    t.start();
-    vorna::plantgen::generatePlant(where, labels, 1);
-    out() << "generated in " << QString::number(t.elapsed() / 1000.0, 'f', 1) << " s" << Qt::endl;
-    if (engine == QLatin1String("sqlite")) {
-        QFile marker(where.path + QLatin1String("/generated"));
-        if (!marker.open(QIODevice::WriteOnly))
-            fail(QStringLiteral("cannot write %1").arg(marker.fileName()));
-        marker.write(QByteArray::number(labels));
-    } else {
-        auto conn = vorna::db::Connection::open(where.driverName(), where.params());
-        conn->execute(QStringLiteral("CREATE TABLE public.bench_generated (value bigint)"), {}, false);
-        conn->execute(QStringLiteral("INSERT INTO public.bench_generated VALUES (%1)").arg(labels), {},
-                      false);
-    }
-    return where;
 }
 
 struct Timing
@@ -412,7 +372,7 @@ int main(int argc, char** argv)
                 missing << vorna::plantgen::boxNumber(labels + 1 + qint64(rng() % quint64(labels)));
             }
             for (const QString& engine : engineList) {
-                const Location where = plant(engine, labels, cacheDir, server);
+                const Location where = bench::cachedPlant(engine, labels, cacheDir, server);
                 const bool pg = engine == QLatin1String("postgresql");
                 const double goal = pg ? 3.0 : 1.0;
                 const ClientFactory layer = [&] { return std::make_unique<LayerClient>(where); };

@@ -12,6 +12,7 @@
 // --whole reads every row at each opening, as the dialogs did before they read on demand.
 
 #include "common/bench_common.h"
+#include "common/cached_plant.h"
 #include "framework/C_Global_Form5.h"
 #include "generator/plantgen.h"
 #include "platform/app/application.h"
@@ -57,49 +58,13 @@ QTextStream out(stdout);
     throw std::runtime_error(message.toStdString());
 }
 
-// The generated plant of that size, as bench-lookup keeps it; generated when it is missing.
-Location plant(const QString& engine, qint64 labels, const QString& cache, const bench::Server& server)
-{
-    if (engine == QLatin1String("sqlite")) {
-        const QString folder = QDir(cache).filePath(QStringLiteral("sqlite-%1").arg(labels));
-        const Location where = Location::sqlite(folder);
-        if (QFileInfo::exists(folder + QLatin1String("/generated")))
-            return where;
-        out << "generating " << labels << " labels at " << folder << Qt::endl;
-        vorna::plantgen::generatePlant(where, labels, 1);
-        QFile marker(folder + QLatin1String("/generated"));
-        if (!marker.open(QIODevice::WriteOnly))
-            fail(QStringLiteral("cannot write %1").arg(marker.fileName()));
-        marker.write(QByteArray::number(labels));
-        return where;
-    }
-    const Location where = Location::postgres(
-        server.host, server.port, QStringLiteral("bench_plant_%1").arg(labels), QStringLiteral("postgres"));
-    bool ready = false;
-    try {
-        auto conn = vorna::db::Connection::open(where.driverName(), where.params());
-        const auto rs = conn->execute(QStringLiteral("SELECT value FROM public.bench_generated"), {}, true);
-        ready = !rs.rows.isEmpty() && rs.rows.first().first().toLongLong() == labels;
-    } catch (const vorna::db::DbError&) {
-        ready = false;
-    }
-    if (ready)
-        return where;
-    out << "generating " << labels << " labels at " << where.describe() << Qt::endl;
-    vorna::plantgen::generatePlant(where, labels, 1);
-    auto conn = vorna::db::Connection::open(where.driverName(), where.params());
-    conn->execute(QStringLiteral("CREATE TABLE public.bench_generated (value bigint)"), {}, false);
-    conn->execute(QStringLiteral("INSERT INTO public.bench_generated VALUES (%1)").arg(labels), {}, false);
-    return where;
-}
-
 // The dialogs' connection "Data_Base" on that plant, with the module's own statement limit,
 // which an open list must not run into.
 std::unique_ptr<vorna::db::Database> openDataBase(const QString& engine, qint64 labels, const QString& cache)
 {
     const bench::Server server =
         engine == QLatin1String("postgresql") ? bench::postgresServer(cache) : bench::Server{};
-    const Location where = plant(engine, labels, cache, server);
+    const Location where = bench::cachedPlant(engine, labels, cache, server);
     auto db = std::make_unique<vorna::db::Database>(QStringLiteral("Data_Base"));
     db->setDriverName(where.driverName());
     db->setParams(where.params());

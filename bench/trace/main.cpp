@@ -9,6 +9,7 @@
 // recall follows, so these are not the plants the other benchmarks cached) and reused later.
 
 #include "common/bench_common.h"
+#include "common/cached_plant.h"
 #include "generator/plantgen.h"
 #include "label/label_lookup.h"
 #include "plantdb/plantdb.h"
@@ -43,53 +44,6 @@ QTextStream& out()
 {
     static QTextStream s(stdout);
     return s;
-}
-
-[[noreturn]] void fail(const QString& message)
-{
-    throw std::runtime_error(message.toStdString());
-}
-
-// A plant of that size, generated unless a finished one is there.
-Location plant(const QString& engine, qint64 labels, const QString& cache, const bench::Server& server)
-{
-    Location where;
-    bool ready = false;
-    if (engine == QLatin1String("sqlite")) {
-        where = Location::sqlite(QDir(cache).filePath(QStringLiteral("sqlite-%1").arg(labels)));
-        ready = QFileInfo::exists(where.path + QLatin1String("/generated"));
-    } else {
-        where =
-            Location::postgres(server.host, server.port, QStringLiteral("bench_trace_plant_%1").arg(labels),
-                               QStringLiteral("postgres"));
-        try {
-            auto conn = vorna::db::Connection::open(where.driverName(), where.params());
-            const auto rs =
-                conn->execute(QStringLiteral("SELECT value FROM public.bench_generated"), {}, true);
-            ready = !rs.rows.isEmpty() && rs.rows.first().first().toLongLong() == labels;
-        } catch (const vorna::db::DbError&) {
-            ready = false;
-        }
-    }
-    if (ready)
-        return where;
-    out() << "generating " << labels << " labels on " << engine << " at " << where.describe() << Qt::endl;
-    QElapsedTimer t;
-    t.start();
-    vorna::plantgen::generatePlant(where, labels, 1);
-    out() << "generated in " << QString::number(t.elapsed() / 1000.0, 'f', 1) << " s" << Qt::endl;
-    if (engine == QLatin1String("sqlite")) {
-        QFile marker(where.path + QLatin1String("/generated"));
-        if (!marker.open(QIODevice::WriteOnly))
-            fail(QStringLiteral("cannot write %1").arg(marker.fileName()));
-        marker.write(QByteArray::number(labels));
-    } else {
-        auto conn = vorna::db::Connection::open(where.driverName(), where.params());
-        conn->execute(QStringLiteral("CREATE TABLE public.bench_generated (value bigint)"), {}, false);
-        conn->execute(QStringLiteral("INSERT INTO public.bench_generated VALUES (%1)").arg(labels), {},
-                      false);
-    }
-    return where;
 }
 
 QString alias()
@@ -305,7 +259,8 @@ int main(int argc, char** argv)
         for (const QString& size : parser.value(sizes).split(u',', Qt::SkipEmptyParts)) {
             const qint64 labels = size.toLongLong();
             for (const QString& engine : engineList) {
-                const Location where = plant(engine, labels, cacheDir, server);
+                const Location where =
+                    bench::cachedPlant(engine, labels, cacheDir, server, QStringLiteral("bench_trace_plant"));
                 vorna::db::Database db(alias());
                 db.setDriverName(where.driverName());
                 db.setParams(where.params());
